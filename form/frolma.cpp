@@ -1,0 +1,73 @@
+#include "form/frolma.h"
+
+#include "platform/formproperties.h"
+#include "platform/handlerguard.h"
+
+#include <QShowEvent>
+
+TFrOLMA* FrOLMA = nullptr;
+
+namespace {
+const QString RegistrationFilter = QStringLiteral("OLMA Registration (*.txe)|*.txe");
+}
+
+TFrOLMA::TFrOLMA(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    applyFormProperties(this);
+
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(width(), height());
+
+    for (TFileDialog* dialog : {&SaveDialog1, &OpenDialog1}) {
+        dialog->Filter = RegistrationFilter;
+        dialog->DefaultExt = QStringLiteral("*.txe");
+    }
+    PMenu->installEventFilter(this);
+    connectHandlers();
+    EFirstName->setFocus();
+}
+
+void TFrOLMA::connectHandlers()
+{
+    connect(RBSingleOcc, &TRadioButton::Click, this, guarded(this, &TFrOLMA::RBSingleOccClick, RBSingleOcc));
+    connect(RBDoubleOcc, &TRadioButton::Click, this, guarded(this, &TFrOLMA::RBDoubleOccClick, RBDoubleOcc));
+    connect(RBSeniorOcc, &TRadioButton::Click, this, guarded(this, &TFrOLMA::RBSeniorOccClick, RBSeniorOcc));
+    connect(CBAccNonP, &TCheckBox::Click, this, guarded(this, &TFrOLMA::CBAccNonPClick, CBAccNonP));
+    connect(EAFirstName, &TEdit::Change, this, guarded(this, &TFrOLMA::EAFirstNameChange, EAFirstName));
+    connect(SBSave, &QAbstractButton::clicked, this, guarded(this, &TFrOLMA::SBSaveClick, SBSave));
+    connect(SBOpen, &QAbstractButton::clicked, this, guarded(this, &TFrOLMA::SBOpenClick, SBOpen));
+    connect(SBPrint, &QAbstractButton::clicked, this, guarded(this, &TFrOLMA::SBPrintClick, SBPrint));
+    connect(SBTemplateInfo, &QAbstractButton::clicked, this,
+            guarded(this, &TFrOLMA::SBTemplateInfoClick, SBTemplateInfo));
+    connect(SBExit, &QAbstractButton::clicked, this, guarded(this, &TFrOLMA::SBExitClick, SBExit));
+}
+
+void TFrOLMA::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(this); });
+}
+
+bool TFrOLMA::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PMenu && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        alignFiller();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrOLMA::alignFiller()
+{
+    const int bottom = PMenu->isVisibleTo(this) ? PMenu->y() : height();
+    Opis10->setGeometry(0, Opis10->y(), width(), bottom - Opis10->y());
+}
+
+void TFrOLMA::SBExitClick(QObject*)
+{
+    close();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The registration window. Its controls are the only store of a registration: they come from
+// the form definition frolma.ui under the names the organisers' documents use. The handlers
+// here stay thin: the fee rules (fees.cpp) read and write the fee labels, Save and Open hand
+// the controls to the registration file code (regfile/), Print hands the window to print/.
+// Every handler is connected through the guard that shows escaping errors in the error box.
+
+#include "platform/filedialog.h"
+#include "ui_frolma.h"
+
+#include <QWidget>
+
+class TFrOLMA : public QWidget, public Ui::TFrOLMA
+{
+    Q_OBJECT
+public:
+    explicit TFrOLMA(QWidget* parent = nullptr);
+
+    TFileDialog SaveDialog1{TFileDialog::Mode::Save};
+    TFileDialog OpenDialog1{TFileDialog::Mode::Open};
+
+    // Fee rules.
+    void FormShow(QObject* Sender);
+    void RBSingleOccClick(QObject* Sender);
+    void RBDoubleOccClick(QObject* Sender);
+    void RBSeniorOccClick(QObject* Sender);
+    void CBAccNonPClick(QObject* Sender);
+    void EAFirstNameChange(QObject* Sender);
+    void Podlicz();
+
+    // Commands.
+    void SBSaveClick(QObject* Sender);
+    void SBOpenClick(QObject* Sender);
+    void SBPrintClick(QObject* Sender);
+    void SBTemplateInfoClick(QObject* Sender);
+    void SBExitClick(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectHandlers();
+    // The filler band takes what the command bar leaves of the window's height.
+    void alignFiller();
+};
+
+// The one registration window, set while the program runs.
+extern TFrOLMA* FrOLMA;

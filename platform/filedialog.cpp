@@ -1,0 +1,65 @@
+#include "platform/filedialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+TFileDialog::Hook& hook()
+{
+    static TFileDialog::Hook h;
+    return h;
+}
+
+std::optional<QString> runRealDialog(const TFileDialog& d)
+{
+    QFileDialog dialog(nullptr, d.Title);
+    // Qt's own dialog honours every setting below on every desktop; the native ones do not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(d.mode() == TFileDialog::Mode::Save ? QFileDialog::AcceptSave
+                                                              : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(d.nameFilter());
+    dialog.setDefaultSuffix(d.defaultSuffix());
+    if (!d.FileName.isEmpty()) {
+        const QFileInfo proposed(d.FileName);
+        if (proposed.isAbsolute())
+            dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString TFileDialog::nameFilter() const
+{
+    return Filter.section(u'|', 0, 0);
+}
+
+QString TFileDialog::defaultSuffix() const
+{
+    QString suffix = DefaultExt;
+    if (suffix.startsWith(QStringLiteral("*.")))
+        suffix.remove(0, 2);
+    else if (suffix.startsWith(u'.'))
+        suffix.remove(0, 1);
+    return suffix;
+}
+
+bool TFileDialog::Execute()
+{
+    const std::optional<QString> chosen = hook() ? hook()(*this) : runRealDialog(*this);
+    if (!chosen)
+        return false;
+    FileName = *chosen;
+    return true;
+}
+
+void TFileDialog::setHook(Hook h)
+{
+    hook() = std::move(h);
+}

@@ -1,0 +1,64 @@
+#include "platform/formproperties.h"
+
+#include <QAbstractScrollArea>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+const QColor EntryBackground(0xD8, 0xFA, 0xFA);
+const QColor EntryText(0x00, 0x00, 0x80);
+
+bool isEntry(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+void setBackground(QWidget* w, const QColor& colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(isEntry(w) ? QPalette::Base : QPalette::Window, colour);
+    w->setPalette(pal);
+    w->setAutoFillBackground(!isEntry(w));
+}
+
+void setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Active, isEntry(w) ? QPalette::Text : QPalette::WindowText, colour);
+    pal.setColor(QPalette::Inactive, isEntry(w) ? QPalette::Text : QPalette::WindowText, colour);
+    w->setPalette(pal);
+}
+
+void apply(QWidget* w)
+{
+    if (w->property("entryStyle").toBool()) {
+        setBackground(w, EntryBackground);
+        setTextColour(w, EntryText);
+        QFont f = w->font();
+        f.setBold(true);
+        w->setFont(f);
+    }
+    if (const QVariant size = w->property("pixelSize"); size.isValid()) {
+        QFont f = w->font();
+        f.setPixelSize(size.toInt());
+        w->setFont(f);
+    }
+    if (w->property("buttonFace").toBool())
+        setBackground(w, QGuiApplication::palette().color(QPalette::Button));
+    if (const QVariant colour = w->property("color"); colour.isValid())
+        setBackground(w, colour.value<QColor>());
+    if (const QVariant colour = w->property("fontColor"); colour.isValid())
+        setTextColour(w, colour.value<QColor>());
+}
+
+} // namespace
+
+void applyFormProperties(QWidget* root)
+{
+    apply(root);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        apply(w);
+}

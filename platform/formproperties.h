@@ -1,0 +1,10 @@
+#pragma once
+class QWidget;
+
+// Applies the form definition's own style properties to every widget under `root`:
+//   pixelSize  - font height in pixels
+//   buttonFace - a background of the standard dialog grey
+//   color      - the widget's background colour
+//   fontColor  - the colour of its text
+//   entryStyle - the look of an entry field: light cyan, bold navy
+void applyFormProperties(QWidget* root);

@@ -1,0 +1,138 @@
+#include "platform/maskedit.h"
+
+#include "platform/dateseparator.h"
+#include "platform/handlerguard.h"
+#include "platform/platformerror.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr qsizetype FieldWidth = 2;
+constexpr qsizetype TextWidth = 8;
+constexpr int YearStart = 6;
+constexpr char16_t Blank = u'_';
+
+// A field of the text fitted to two positions: its last two characters, padded at its start.
+QString fitField(QStringView field)
+{
+    QString f = field.right(FieldWidth).toString();
+    return QString(FieldWidth - f.size(), u' ') + f;
+}
+
+} // namespace
+
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
+{
+    applyMask();
+    connect(this, &QLineEdit::textEdited, this, [this] { m_changed = true; });
+}
+
+void TMaskEdit::applyMask()
+{
+    m_separator = dateseparator::current();
+    const QString s = QStringLiteral("\\") + m_separator;
+    // Qt's mask: "0" an optional digit, "9" a required one.
+    setInputMask(QStringLiteral("00") + s + QStringLiteral("00") + s + QStringLiteral("99;") + QChar(Blank));
+    m_saved = text();
+}
+
+QString TMaskEdit::fitted(const QString& text, QChar s)
+{
+    QString rest = text;
+    QString result;
+    for (int field = 0; field < 2; ++field) {
+        const qsizetype at = rest.indexOf(s);
+        result += fitField(QStringView(rest).left(at < 0 ? rest.size() : at)) + s;
+        rest = at < 0 ? QString() : rest.mid(at + 1);
+    }
+    return result + fitField(rest);
+}
+
+QString TMaskEdit::text() const
+{
+    const QString shown = displayText();
+    QString result(TextWidth, u' ');
+    for (qsizetype i = 0; i < TextWidth && i < shown.size(); ++i) {
+        const bool separator = i == FieldWidth || i == 2 * FieldWidth + 1;
+        result[i] = separator ? m_separator : (shown.at(i).isDigit() ? shown.at(i) : QChar(u' '));
+    }
+    return result;
+}
+
+void TMaskEdit::setText(const QString& text)
+{
+    if (dateseparator::current() != m_separator)
+        applyMask();
+    // Every position is given, a blank one as the mask's blank, so Qt places nothing elsewhere.
+    QString positions = fitted(text, m_separator);
+    for (qsizetype i = 0; i < TextWidth; ++i) {
+        const bool separator = i == FieldWidth || i == 2 * FieldWidth + 1;
+        if (!separator && !(positions.at(i).isDigit() && positions.at(i).unicode() < 0x80))
+            positions[i] = QChar(Blank);
+    }
+    QLineEdit::setText(positions);
+    m_saved = this->text();
+    m_changed = false;
+}
+
+int TMaskEdit::firstMissingYearPosition() const
+{
+    const QString t = text();
+    return t.at(YearStart) == u' ' ? YearStart : YearStart + 1;
+}
+
+void TMaskEdit::validateEdit()
+{
+    const QString t = text();
+    if (!m_changed || (t.at(YearStart) != u' ' && t.at(YearStart + 1) != u' '))
+        return;
+    QApplication::beep();
+    setFocus(Qt::OtherFocusReason);
+    setCursorPosition(firstMissingYearPosition());
+    throw PlatformError(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!m_changed)
+        m_saved = text();
+}
+
+void TMaskEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Only a move to another control of the form checks the box, not a dialog or another window.
+    const Qt::FocusReason reason = event->reason();
+    if (!m_changed || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    // Taking the focus back has to wait until the move that is under way has ended.
+    QMetaObject::invokeMethod(
+        this, [this] { runGuarded([this] { validateEdit(); }); }, Qt::QueuedConnection);
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (m_changed) {
+            setText(m_saved);
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        runGuarded([this] { validateEdit(); });
+        break;
+    default:
+        if (event->text() == QString(m_separator) && cursorPosition() < YearStart) {
+            // The separator moves on to the next field.
+            setCursorPosition(cursorPosition() < FieldWidth + 1 ? FieldWidth + 1 : YearStart);
+            return;
+        }
+        break;
+    }
+    QLineEdit::keyPressEvent(event);
+}

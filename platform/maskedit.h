@@ -1,0 +1,39 @@
+#pragma once
+#include <QLineEdit>
+
+// The masked date box: month, day and year, two positions each, separated by the system's
+// date separator S. Month and day digits are optional, both year digits required.
+//
+// Its text is always 8 characters: blanks for empty positions, the separators kept. A text
+// set by the program is fitted to the mask field by field, never refused. When the focus
+// leaves a box the user changed, or Enter is pressed in it, an incomplete year is an error;
+// Esc restores the text the box had when it got the focus or was last set by the program.
+class TMaskEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TMaskEdit(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+
+    // The 8-character text that `text` gives when set, with separator `s`.
+    static QString fitted(const QString& text, QChar s);
+    // Whether the user changed the box since it got the focus or was last set.
+    bool changedByUser() const { return m_changed; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyMask();
+    // Throws the invalid-input error, keeping the focus here, when the year is incomplete.
+    void validateEdit();
+    int firstMissingYearPosition() const;
+
+    QChar m_separator;
+    QString m_saved;
+    bool m_changed = false;
+};

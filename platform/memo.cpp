@@ -1,0 +1,131 @@
+#include "platform/memo.h"
+
+#include "platform/textrules.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The document's text, paragraphs joined by CR LF, line separators back to LF.
+QString documentText(const QTextDocument& doc)
+{
+    QString text = doc.toRawText();
+    text.replace(QChar::LineSeparator, u'\n');
+    text.replace(QChar::ParagraphSeparator, CrLf);
+    return text;
+}
+
+// A text the program sets, in the document's terms.
+QString documentForm(const QString& text)
+{
+    QString form = text;
+    form.replace(CrLf, QString(QChar::ParagraphSeparator));
+    form.replace(u'\n', QChar::LineSeparator);
+    form.replace(u'\r', QChar::ParagraphSeparator);
+    return form;
+}
+
+// Length of a document-form text as read, a paragraph break counting 2.
+qsizetype readLength(QStringView form)
+{
+    return form.size() + form.count(QChar::ParagraphSeparator);
+}
+
+} // namespace
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QString TMemo::text() const
+{
+    return documentText(*document());
+}
+
+void TMemo::setText(const QString& text)
+{
+    // setPlainText would drop the separators this form keeps; a cursor inserts them as they are.
+    document()->clear();
+    QTextCursor cursor(document());
+    cursor.insertText(documentForm(text));
+    document()->clearUndoRedoStacks();
+    moveCursor(QTextCursor::Start);
+}
+
+void TMemo::clear()
+{
+    document()->clear();
+}
+
+void TMemo::appendLine(const QString& line)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const bool endsWithBreak = cursor.block().text().isEmpty();
+    const QString form = documentForm(line);
+    const QString paragraph(QChar::ParagraphSeparator);
+    cursor.insertText(endsWithBreak ? form + paragraph : paragraph + form);
+}
+
+qsizetype TMemo::textLength() const
+{
+    return readLength(document()->toRawText());
+}
+
+bool TMemo::mayInsert(const QString& inserted) const
+{
+    if (textrules::memoOffences(inserted) > 0)
+        return false;
+    if (m_typingLimit <= 0)
+        return true;
+    const qsizetype selected = readLength(textCursor().selection().toRawText());
+    const qsizetype after = textLength() - selected + readLength(inserted);
+    return after <= m_typingLimit || after <= textLength();
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString typed = enter ? QString(QChar::ParagraphSeparator) : event->text();
+    const bool printable = enter || (!typed.isEmpty() && typed.at(0).isPrint());
+    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !mayInsert(typed)) {
+        QApplication::beep();
+        return;
+    }
+    if (enter) {
+        // Shift+Enter would make a soft line separator; the memo knows only hard breaks.
+        textCursor().insertBlock();
+        ensureCursorVisible();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (!source->hasText())
+        return;
+    QString form = source->text();
+    form.replace(CrLf, QStringLiteral("\n"));
+    form.replace(u'\r', u'\n');
+    form.replace(u'\n', QChar::ParagraphSeparator);
+    if (!mayInsert(form)) {
+        QApplication::beep();
+        return;
+    }
+    textCursor().insertText(form);
+    ensureCursorVisible();
+}

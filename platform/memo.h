@@ -1,0 +1,37 @@
+#pragma once
+#include <QPlainTextEdit>
+
+// A multi-line memo. Its text, as read and set, has CR LF line breaks; the breaks of word
+// wrapping are not part of it. A lone LF inside a line is kept as a line separator of the
+// document, so it comes back as it went in. Typing and pasting stop at the typing limit,
+// counting a line break as 2; texts the program sets are kept whole.
+class TMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
+    Q_PROPERTY(QString lines READ text WRITE setText)
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    void clear();
+    // Adds the line and a break at the end when the text is empty or ends with a break;
+    // otherwise a break and the line.
+    void appendLine(const QString& line);
+
+    // Length of the text as read, a line break counting 2.
+    qsizetype textLength() const;
+
+    int typingLimit() const { return m_typingLimit; }
+    void setTypingLimit(int limit) { m_typingLimit = limit; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Whether typing `inserted` (in the document's own terms) over the selection is allowed.
+    bool mayInsert(const QString& inserted) const;
+    int m_typingLimit = 0;
+};

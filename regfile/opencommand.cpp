@@ -1,0 +1,5 @@
+#include "regfile/opencommand.h"
+
+#include "form/frolma.h"
+
+void openRegistration(TFrOLMA&) {}

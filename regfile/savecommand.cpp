@@ -1,0 +1,5 @@
+#include "regfile/savecommand.h"
+
+#include "form/frolma.h"
+
+void saveRegistration(TFrOLMA&) {}

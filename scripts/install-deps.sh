@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the program needs on Debian 12.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build clang libclang-rt-14-dev clang-format
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6
+  fonts-liberation2
+  xvfb xauth
+  cups cups-client cups-filters ghostscript poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

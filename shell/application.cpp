@@ -1,0 +1,40 @@
+#include "shell/application.h"
+
+#include "form/frolma.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+void setUpApplication(QApplication& app)
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    app.setQuitOnLastWindowClosed(true);
+}
+
+TFrOLMA* createMainForm()
+{
+    auto* form = new TFrOLMA;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    FrOLMA = form;
+    QObject::connect(form, &QObject::destroyed, [] { FrOLMA = nullptr; });
+    // Centred on the screen; a window larger than the screen starts at its top-left corner.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QPoint centred = area.center() - QPoint(form->width() / 2, form->height() / 2);
+        form->move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
+    }
+    form->show();
+    return form;
+}
