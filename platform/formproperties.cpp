@@ -19,7 +19,7 @@ bool isEntry(const QWidget* w)
 void setBackground(QWidget* w, const QColor& colour)
 {
     QPalette pal = w->palette();
-    pal.setColor(isEntry(w) ? QPalette::Base : QPalette::Window, colour);
+    pal.setColor(w->backgroundRole(), colour);
     w->setPalette(pal);
     w->setAutoFillBackground(!isEntry(w));
 }

@@ -1,0 +1,52 @@
+#include "support/formfixture.h"
+
+#include "shell/application.h"
+
+#include <QApplication>
+#include <QTest>
+
+void setUpTestApplication()
+{
+    static bool done = false;
+    if (!done) {
+        setUpApplication(*qApp);
+        done = true;
+    }
+}
+
+ShownForm::ShownForm()
+{
+    setUpTestApplication();
+    form = std::make_unique<TFrOLMA>();
+    FrOLMA = form.get();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qWarning("form not exposed");
+}
+
+ShownForm::~ShownForm()
+{
+    FrOLMA = nullptr;
+}
+
+MessageRecorder::MessageRecorder(messagebox::Answer a) : answer(a)
+{
+    messagebox::setHook([this](const messagebox::Request& r) {
+        shown.append(r);
+        return answer;
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    messagebox::setHook({});
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList t;
+    for (const auto& r : shown)
+        t.append(r.text);
+    return t;
+}

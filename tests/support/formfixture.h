@@ -1,0 +1,29 @@
+#pragma once
+#include "form/frolma.h"
+#include "platform/messagebox.h"
+
+#include <QList>
+#include <memory>
+
+// The application set up as the program sets it up, once per test executable.
+void setUpTestApplication();
+
+// A registration window as the program shows it, destroyed with the fixture.
+struct ShownForm
+{
+    ShownForm();
+    ~ShownForm();
+    TFrOLMA* operator->() const { return form.get(); }
+    TFrOLMA& operator*() const { return *form; }
+    std::unique_ptr<TFrOLMA> form;
+};
+
+// Answers every message box with `answer` and keeps what each one said.
+struct MessageRecorder
+{
+    explicit MessageRecorder(messagebox::Answer answer = messagebox::Answer::Ok);
+    ~MessageRecorder();
+    QList<messagebox::Request> shown;
+    messagebox::Answer answer;
+    QStringList texts() const;
+};
