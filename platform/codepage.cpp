@@ -11,7 +11,8 @@
 namespace codepage {
 namespace {
 
-struct Table {
+struct Table
+{
     std::array<char16_t, 256> toChar{};
     std::array<unsigned char, 65536> toByte{};
     std::array<bool, 65536> held{};
@@ -23,8 +24,8 @@ struct Table {
             const char byte = char(b);
             const QString c = decoder(QByteArrayView(&byte, 1));
             // A byte the code page leaves undefined stands for the control character of its number.
-            const char16_t u = c.size() == 1 && c.at(0) != QChar::ReplacementCharacter ? c.at(0).unicode()
-                                                                                         : char16_t(b);
+            const char16_t u =
+                c.size() == 1 && c.at(0) != QChar::ReplacementCharacter ? c.at(0).unicode() : char16_t(b);
             toChar[b] = u;
             toByte[u] = static_cast<unsigned char>(b);
             held[u] = true;

@@ -29,8 +29,8 @@ QString withFullStop(const QString& message)
 
 void show(const QString& message)
 {
-    messagebox::show({messagebox::Kind::Error, applicationTitle(), withFullStop(message),
-                      messagebox::Buttons::Ok});
+    messagebox::show(
+        {messagebox::Kind::Error, applicationTitle(), withFullStop(message), messagebox::Buttons::Ok});
 }
 
 } // namespace errorbox

@@ -18,7 +18,7 @@ std::optional<QString> runRealDialog(const TFileDialog& d)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(d.mode() == TFileDialog::Mode::Save ? QFileDialog::AcceptSave
-                                                              : QFileDialog::AcceptOpen);
+                                                             : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(d.nameFilter());
     dialog.setDefaultSuffix(d.defaultSuffix());

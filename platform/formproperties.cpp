@@ -19,7 +19,8 @@ bool isEntry(const QWidget* w)
 void setBackground(QWidget* w, const QColor& colour)
 {
     QPalette pal = w->palette();
-    pal.setColor(w->backgroundRole(), colour);
+    // Entry fields paint their inside with Base; everything else fills its background role.
+    pal.setColor(isEntry(w) ? QPalette::Base : w->backgroundRole(), colour);
     w->setPalette(pal);
     w->setAutoFillBackground(!isEntry(w));
 }

@@ -8,8 +8,7 @@ class QObject;
 void runGuarded(const std::function<void()>& handler) noexcept;
 
 // A slot that runs `method(sender)` of `target` under the guard.
-template <typename Target>
-auto guarded(Target* target, void (Target::*method)(QObject*), QObject* sender)
+template <typename Target> auto guarded(Target* target, void (Target::*method)(QObject*), QObject* sender)
 {
     return [target, method, sender] { runGuarded([&] { (target->*method)(sender); }); };
 }

@@ -11,7 +11,8 @@ void drawBevel(QPainter& p, const QRect& r, TPanel::Bevel bevel, const QPalette&
     if (bevel == TPanel::None)
         return;
     const QColor topLeft = bevel == TPanel::Raised ? pal.color(QPalette::Light) : pal.color(QPalette::Dark);
-    const QColor bottomRight = bevel == TPanel::Raised ? pal.color(QPalette::Dark) : pal.color(QPalette::Light);
+    const QColor bottomRight =
+        bevel == TPanel::Raised ? pal.color(QPalette::Dark) : pal.color(QPalette::Light);
     p.setPen(topLeft);
     p.drawLine(r.topLeft(), r.topRight());
     p.drawLine(r.topLeft(), r.bottomLeft());

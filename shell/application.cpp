@@ -29,12 +29,14 @@ TFrOLMA* createMainForm()
     form->setAttribute(Qt::WA_DeleteOnClose);
     FrOLMA = form;
     QObject::connect(form, &QObject::destroyed, [] { FrOLMA = nullptr; });
-    // Centred on the screen; a window larger than the screen starts at its top-left corner.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QPoint centred = area.center() - QPoint(form->width() / 2, form->height() / 2);
-        form->move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
-    }
     form->show();
+    // The whole window, frame included, centred on the screen; a window larger than the screen
+    // starts at its top-left corner. The frame is known once the window is shown.
+    if (const QScreen* screen = form->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QRect centred =
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form->frameGeometry().size(), area);
+        form->move(std::max(centred.left(), area.left()), std::max(centred.top(), area.top()));
+    }
     return form;
 }

@@ -5,7 +5,7 @@
 class TestCodePage : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void everyByteComesBackUnchanged()
     {
         QByteArray all(256, Qt::Uninitialized);
@@ -23,7 +23,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << QStringLiteral("Ab 1") << QByteArray("Ab 1");
-        QTest::newRow("polish") << QStringLiteral("Łódź") << QByteArray("\xA3\xF3" "d\x9F");
+        QTest::newRow("polish") << QStringLiteral("Łódź")
+                                << QByteArray("\xA3\xF3"
+                                              "d\x9F");
         QTest::newRow("euro") << QStringLiteral("€") << QByteArray("\x80");
         QTest::newRow("no-break space") << QStringLiteral("\u00A0") << QByteArray("\xA0");
         QTest::newRow("undefined byte") << QStringLiteral("\u0081") << QByteArray("\x81");

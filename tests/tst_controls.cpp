@@ -27,7 +27,7 @@ QWidget* focusAfterTabs(QWidget* start, int tabs)
 class TestControls : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void checkBoxClickRunsOncePerRealChange()
@@ -144,12 +144,12 @@ private Q_SLOTS:
     {
         ShownForm form;
         const QList<QWidget*> expected{
-            form->EFirstName,    form->ELastName,    form->EInstitution,  form->MEDate,
-            form->EEmail,        form->CBPoster,     form->CBSpeach,      form->RTTitle,
-            form->CBRadiatChem,  form->CBRadiatPhys, form->CBRadiatBio,   form->CBRadicalChem,
-            form->CBPhotoChem,   form->CBLifeScience, form->CBSonoChem,   form->CBEnvChem,
-            form->EAFirstName,   form->EALastName,   form->RBSingleOcc,   form->RBDoubleOcc,
-            form->EExtraNotes,   form->EFirstName};
+            form->EFirstName,   form->ELastName,     form->EInstitution, form->MEDate,
+            form->EEmail,       form->CBPoster,      form->CBSpeach,     form->RTTitle,
+            form->CBRadiatChem, form->CBRadiatPhys,  form->CBRadiatBio,  form->CBRadicalChem,
+            form->CBPhotoChem,  form->CBLifeScience, form->CBSonoChem,   form->CBEnvChem,
+            form->EAFirstName,  form->EALastName,    form->RBSingleOcc,  form->RBDoubleOcc,
+            form->EExtraNotes,  form->EFirstName};
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(focusAfterTabs(form->EFirstName, i)->objectName(), expected[i]->objectName());
     }

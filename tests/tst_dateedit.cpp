@@ -10,7 +10,7 @@
 class TestDateEdit : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
     void cleanup() { dateseparator::setOverride(QChar()); }
 
@@ -66,18 +66,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("set");
         QTest::addColumn<QString>("text");
-        QTest::newRow("same separator") << QStringLiteral("/") << QStringLiteral("12/31/04")
-                                        << QStringLiteral("12/31/04");
-        QTest::newRow("untouched box") << QStringLiteral("/") << QStringLiteral("  /  /  ")
-                                       << QStringLiteral("  /  /  ");
-        QTest::newRow("short fields") << QStringLiteral("/") << QStringLiteral("1/2/5") << QStringLiteral(" 1/ 2/ 5");
+        QTest::newRow("same separator")
+            << QStringLiteral("/") << QStringLiteral("12/31/04") << QStringLiteral("12/31/04");
+        QTest::newRow("untouched box")
+            << QStringLiteral("/") << QStringLiteral("  /  /  ") << QStringLiteral("  /  /  ");
+        QTest::newRow("short fields")
+            << QStringLiteral("/") << QStringLiteral("1/2/5") << QStringLiteral(" 1/ 2/ 5");
         QTest::newRow("long fields keep their end")
             << QStringLiteral("/") << QStringLiteral("123/4567/2005") << QStringLiteral("23/67/05");
-        QTest::newRow("partial") << QStringLiteral("/") << QStringLiteral("1 /  /05") << QStringLiteral("1 /  /05");
-        QTest::newRow("other separator") << QStringLiteral(".") << QStringLiteral("12-31-04")
-                                         << QStringLiteral("04.  .  ");
+        QTest::newRow("partial") << QStringLiteral("/") << QStringLiteral("1 /  /05")
+                                 << QStringLiteral("1 /  /05");
+        QTest::newRow("other separator")
+            << QStringLiteral(".") << QStringLiteral("12-31-04") << QStringLiteral("04.  .  ");
         QTest::newRow("empty") << QStringLiteral("/") << QString() << QStringLiteral("  /  /  ");
-        QTest::newRow("letters") << QStringLiteral("/") << QStringLiteral("ab/1x/05") << QStringLiteral("  /1 /05");
+        QTest::newRow("letters") << QStringLiteral("/") << QStringLiteral("ab/1x/05")
+                                 << QStringLiteral("  /1 /05");
     }
     void fittingATextThatIsSet()
     {

@@ -30,14 +30,15 @@ static void whenBoxOpens(std::function<void(QMessageBox*)> act)
 class TestErrors : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void applicationTitle_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("program") << QStringLiteral("/usr/bin/OLMAS2005_Reg") << QStringLiteral("Olmas2005_reg");
+        QTest::newRow("program") << QStringLiteral("/usr/bin/OLMAS2005_Reg")
+                                 << QStringLiteral("Olmas2005_reg");
         QTest::newRow("extension") << QStringLiteral("C:/Apps/REGFORM.EXE") << QStringLiteral("Regform");
         QTest::newRow("first dot") << QStringLiteral("/x/my.Prog.exe") << QStringLiteral("my");
         QTest::newRow("first kept") << QStringLiteral("oLMA") << QStringLiteral("olma");

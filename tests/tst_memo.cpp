@@ -9,7 +9,7 @@
 class TestMemo : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void startsWithOneLineBreak()
@@ -25,12 +25,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("after");
-        QTest::newRow("after clearing") << QString() << QStringList{QStringLiteral("l1"), QStringLiteral("l2")}
-                                        << QStringLiteral("l1\r\nl2\r\n");
-        QTest::newRow("after a break") << QStringLiteral("a\r\n") << QStringList{QStringLiteral("b")}
-                                       << QStringLiteral("a\r\nb\r\n");
-        QTest::newRow("after an open line") << QStringLiteral("a") << QStringList{QStringLiteral("b")}
-                                            << QStringLiteral("a\r\nb");
+        QTest::newRow("after clearing")
+            << QString() << QStringList{QStringLiteral("l1"), QStringLiteral("l2")}
+            << QStringLiteral("l1\r\nl2\r\n");
+        QTest::newRow("after a break")
+            << QStringLiteral("a\r\n") << QStringList{QStringLiteral("b")} << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("after an open line")
+            << QStringLiteral("a") << QStringList{QStringLiteral("b")} << QStringLiteral("a\r\nb");
         QTest::newRow("empty line") << QStringLiteral("\r\n") << QStringList{QString()}
                                     << QStringLiteral("\r\n\r\n");
     }

@@ -1,4 +1,221 @@
+#include "support/formfixture.h"
+
+#include "shell/application.h"
+
+#include <QApplication>
+#include <QScreen>
 #include <QTest>
-class T : public QObject { Q_OBJECT private Q_SLOTS: void x() {} };
-QTEST_MAIN(T)
+#include <QTimer>
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() { setUpTestApplication(); }
+
+    void windowIsAFixedToolLikeFrame()
+    {
+        ShownForm form;
+        QCOMPARE(form->windowTitle(), QStringLiteral("OLMA 2005 at Velmora Registration Form"));
+        QCOMPARE(form->size(), QSize(722, 704));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        const Qt::WindowFlags flags = form->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    // Every band, panel and control at its place: parent, left, top, width, height.
+    void controlsStandAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        const auto row = [](const char* name, const char* parent, int x, int y, int w, int h) {
+            QTest::newRow(name) << QString::fromLatin1(parent) << QRect(x, y, w, h);
+        };
+        row("Opis1", "TFrOLMA", 0, 0, 722, 65);
+        row("Opis0", "TFrOLMA", 0, 65, 722, 52);
+        row("Opis2", "TFrOLMA", 0, 117, 722, 76);
+        row("Opis4", "TFrOLMA", 0, 193, 722, 140);
+        row("Opis6", "TFrOLMA", 0, 333, 722, 28);
+        row("Opis7", "TFrOLMA", 0, 361, 722, 100);
+        row("Opis8", "TFrOLMA", 0, 461, 722, 150);
+        row("Opis9", "TFrOLMA", 0, 611, 722, 46);
+        row("Opis10", "TFrOLMA", 0, 657, 722, 19);
+        row("PMenu", "TFrOLMA", 0, 676, 722, 28);
+        row("Opis2a", "Opis2", 2, 2, 455, 72);
+        row("Opis2c", "Opis2", 457, 2, 263, 72);
+        row("Opis2c1", "Opis2c", 0, 0, 263, 25);
+        row("Opis4a", "Opis4", 2, 2, 718, 23);
+        row("Opis7a", "Opis7", 600, 20, 65, 18);
+        row("Opis8a", "Opis8", 2, 36, 718, 68);
+        row("Opis0a", "Opis0", 2, 2, 223, 48);
+        row("Opis0b", "Opis0", 225, 2, 272, 48);
+        row("Opis0c", "Opis0", 497, 2, 223, 48);
+        row("EFirstName", "Opis2a", 80, 24, 121, 21);
+        row("ELastName", "Opis2a", 280, 24, 169, 21);
+        row("EInstitution", "Opis2a", 80, 48, 369, 21);
+        row("MEDate", "Opis2c1", 200, 0, 57, 21);
+        row("EEmail", "Opis2c", 56, 24, 203, 21);
+        row("CBPoster", "Opis4a", 296, 2, 65, 15);
+        row("CBSpeach", "Opis4a", 360, 2, 137, 17);
+        row("RTTitle", "Opis4", 8, 24, 705, 65);
+        row("CBRadiatChem", "Opis4", 48, 90, 121, 17);
+        row("CBRadiatPhys", "Opis4", 48, 106, 121, 17);
+        row("CBRadiatBio", "Opis4", 184, 90, 113, 17);
+        row("CBRadicalChem", "Opis4", 184, 106, 113, 17);
+        row("CBPhotoChem", "Opis4", 312, 90, 121, 17);
+        row("CBLifeScience", "Opis4", 312, 106, 121, 17);
+        row("CBSonoChem", "Opis4", 448, 106, 121, 17);
+        row("CBEnvChem", "Opis4", 448, 90, 137, 17);
+        row("SBTemplateInfo", "Opis4", 592, 90, 121, 18);
+        row("EAFirstName", "Opis6", 264, 3, 137, 21);
+        row("EALastName", "Opis6", 488, 3, 225, 21);
+        row("RBSingleOcc", "Opis7", 288, 20, 49, 17);
+        row("RBDoubleOcc", "Opis7", 288, 36, 49, 16);
+        row("RBSeniorOcc", "Opis7", 288, 52, 49, 17);
+        row("CBAccNonP", "Opis7a", 8, 1, 49, 15);
+        row("LSum2", "Opis7", 576, 52, 21, 16);
+        row("LSum", "Opis7", 616, 52, 33, 16);
+        row("EExtraNotes", "Opis9", 8, 2, 705, 25);
+        row("SBOpen", "PMenu", 3, 3, 49, 23);
+        row("SBSave", "PMenu", 52, 3, 49, 23);
+        row("SBPrint", "PMenu", 98, 3, 49, 23);
+        row("SBExit", "PMenu", 146, 3, 49, 23);
+    }
+    void controlsStandAtTheirPlaces()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        ShownForm form;
+        const auto* w = form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(w->geometry(), place);
+        QVERIFY(w->isVisible());
+    }
+
+    void roomRateLabelGrowsToTheRight()
+    {
+        ShownForm form;
+        QCOMPARE(form->LSum1->pos(), QPoint(536, 52));
+        QCOMPARE(form->LSum1->width(), form->LSum1->sizeHint().width());
+    }
+
+    void controlsStartEmpty()
+    {
+        ShownForm form;
+        for (TEdit* e : form->findChildren<TEdit*>())
+            QCOMPARE(e->text(), QString());
+        for (TCheckBox* c : form->findChildren<TCheckBox*>())
+            QVERIFY(!c->isChecked());
+        QCOMPARE(form->MEDate->text(), QStringLiteral("  /  /  "));
+        QCOMPARE(form->RTTitle->text(), QStringLiteral("\r\n"));
+        QCOMPARE(form->LSum1->text(), QStringLiteral("275"));
+        QCOMPARE(form->LSum2->text(), QStringLiteral("0"));
+        QCOMPARE(form->LSum->text(), QStringLiteral("275"));
+    }
+
+    void captionsAndFonts_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        const auto row = [](const char* name, const char* caption, int size, bool bold) {
+            QTest::newRow(name) << QString::fromUtf8(caption) << size << bold;
+        };
+        row("EFirstName", "", 11, true);
+        row("MEDate", "  /  /  ", 11, true);
+        row("RTTitle", "", 11, true);
+        row("EExtraNotes", "", 11, false);
+        row("CBPoster", "poster,", 13, false);
+        row("CBSpeach", "oral presentation(s)", 13, false);
+        row("CBRadiatChem", "Radiation Chemistry", 11, false);
+        row("CBEnvChem", "Environmental Chemistry", 11, false);
+        row("RBSingleOcc", "275", 13, false);
+        row("RBDoubleOcc", "250", 13, false);
+        row("RBSeniorOcc", "325", 11, false);
+        row("CBAccNonP", "150", 13, false);
+        row("LSum", "275", 13, true);
+        row("SBOpen", "Open ...", 11, false);
+        row("SBSave", "Save ...", 11, false);
+        row("SBPrint", "Print", 11, false);
+        row("SBExit", "Exit", 11, false);
+        row("SBTemplateInfo", "Abstract Template Info", 11, false);
+    }
+    void captionsAndFonts()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        ShownForm form;
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(w);
+        if (!caption.isEmpty() || !qobject_cast<TMemo*>(w)) {
+            const QVariant text = w->property("text");
+            if (text.isValid())
+                QCOMPARE(text.toString(), caption);
+        }
+        QCOMPARE(w->font().pixelSize(), pixelSize);
+        QCOMPARE(w->font().bold(), bold);
+        QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
+    }
+
+    void entryStyle()
+    {
+        ShownForm form;
+        for (QWidget* w : QList<QWidget*>{form->EFirstName, form->MEDate, form->RTTitle, form->EExtraNotes}) {
+            QCOMPARE(w->palette().color(QPalette::Base), QColor(0xD8, 0xFA, 0xFA));
+            if (w != form->EExtraNotes)
+                QCOMPARE(w->palette().color(QPalette::Text), QColor(0, 0, 0x80));
+        }
+        QCOMPARE(form->CBPoster->palette().color(form->CBPoster->backgroundRole()), QColor(0xD8, 0xFA, 0xFA));
+        QCOMPARE(form->CBAccNonP->palette().color(form->CBAccNonP->backgroundRole()), QColor(Qt::white));
+    }
+
+    void windowIsCentred()
+    {
+        std::unique_ptr<TFrOLMA> form(createMainForm());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = form->frameGeometry();
+        QVERIFY(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1);
+        QVERIFY(qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1);
+        QCOMPARE(FrOLMA, form.get());
+        form.reset();
+        QCOMPARE(FrOLMA, nullptr);
+    }
+
+    void closingTheWindowEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("byExitButton");
+        QTest::newRow("close box") << false;
+        QTest::newRow("Exit") << true;
+    }
+    void closingTheWindowEndsTheProgram()
+    {
+        QFETCH(bool, byExitButton);
+        MessageRecorder boxes;
+        TFrOLMA* form = createMainForm();
+        QTest::keyClicks(form->EFirstName, QStringLiteral("unsaved"));
+        QTimer::singleShot(0, form, [form, byExitButton] {
+            if (byExitButton)
+                QTest::mouseClick(form->SBExit, Qt::LeftButton);
+            else
+                form->close();
+        });
+        // A watchdog ends the loop if closing the window does not.
+        bool watchdogFired = false;
+        QTimer::singleShot(5000, qApp, [&] {
+            watchdogFired = true;
+            QApplication::exit(1);
+        });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!watchdogFired);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(FrOLMA, nullptr);
+    }
+};
+
+QTEST_MAIN(TestWindow)
 #include "tst_window.moc"
