@@ -183,6 +183,7 @@ class TestPrint : public QObject
         QCOMPARE(print.documents.size(), 1);
         QCOMPARE(print.jobs.size(), 1);
         QCOMPARE(pageCount(print.jobs.first()), 1);
+        QCOMPARE(PrivateCups::titleOf(print.jobs.first()), QString());
     }
 
     void printLeavesTheWindowAsItWas()

@@ -11,13 +11,15 @@ namespace {
 const QString CapturePrinterDescription =
     QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
 
-// Writes each job's document into the folder of its device URI "capture:FOLDER"; the name
-// appears only once the file is complete. The scheduler runs it as the user lp.
+// Writes each job's document into the folder of its device URI "capture:FOLDER", and its title
+// beside it; the document's name appears only once the file is complete. The scheduler runs it
+// as the user lp.
 const char CaptureBackend[] = R"(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct capture "Unknown" "Capture to files"'; exit 0; fi
 dir=${DEVICE_URI#capture:}
 part="$dir/.job-$1"
 if [ -n "$6" ]; then cat "$6" >"$part" || exit 1; else cat >"$part" || exit 1; fi
+printf '%s' "$3" >"$dir/job-$1.title"
 mv "$part" "$dir/job-$1.pdf"
 )";
 
@@ -158,6 +160,12 @@ QStringList PrivateCups::printedJobs(int timeoutMs)
     for (const QString& name : out.entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name))
         jobs.append(out.filePath(name));
     return jobs;
+}
+
+QString PrivateCups::titleOf(const QString& job)
+{
+    QFile title(QString(job).replace(QStringLiteral(".pdf"), QStringLiteral(".title")));
+    return title.open(QIODevice::ReadOnly) ? QString::fromUtf8(title.readAll()) : QStringLiteral("(none)");
 }
 
 QString PrivateCups::errorLog() const

@@ -30,6 +30,8 @@ class PrivateCups
     QStringList receivedDocuments() const;
     // The jobs the printer put out, one PDF each; waits until no job is pending.
     QStringList printedJobs(int timeoutMs = 30000);
+    // The title the job had at the scheduler.
+    static QString titleOf(const QString& job);
     QString errorLog() const;
 
   private:
