@@ -23,6 +23,36 @@ printf '%s' "$3" >"$dir/job-$1.title"
 mv "$part" "$dir/job-$1.pdf"
 )";
 
+// Only the private socket: no network port, no browsing. Job files stay in the spool, so the test
+// can see what the scheduler received.
+const char SchedulerConfiguration[] = R"(Listen %1/cups.sock
+LogLevel warn
+Browsing No
+ErrorPolicy abort-job
+PreserveJobFiles Yes
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+)";
+
+const char FilesConfiguration[] = R"(ServerRoot %1
+RequestRoot %1/spool
+CacheDir %1/cache
+StateDir %1/state
+TempDir %1/tmp
+ServerBin %1/bin
+AccessLog %1/log/access_log
+ErrorLog %1/log/error_log
+PageLog %1/log/page_log
+FileDevice No
+)";
+
+QByteArray configured(const char* configuration, const QString& root)
+{
+    return QString::fromLatin1(configuration).arg(root).toLocal8Bit();
+}
+
 bool writeFile(const QString& name, const QByteArray& content, QFileDevice::Permissions permissions)
 {
     QFile file(name);
@@ -33,6 +63,7 @@ bool writeFile(const QString& name, const QByteArray& content, QFileDevice::Perm
 constexpr QFileDevice::Permissions Searchable =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions OpenToAll = Searchable | QFileDevice::WriteGroup | QFileDevice::WriteOther;
 } // namespace
 
 PrivateCups::PrivateCups()
@@ -70,25 +101,17 @@ void PrivateCups::writeConfiguration()
         QFile::setPermissions(path(QString::fromLatin1(sub)), Searchable);
     }
     for (const char* shared : {"tmp", "out"})
-        QFile::setPermissions(path(QString::fromLatin1(shared)), QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(path(QString::fromLatin1(shared)), OpenToAll);
     for (const char* systemBin : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
         QFile::link(QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(systemBin),
                     path(QStringLiteral("bin/") + QString::fromLatin1(systemBin)));
     writeFile(path(QStringLiteral("bin/backend/capture")), CaptureBackend, Searchable);
 
-    const QByteArray root = m_dir.path().toLocal8Bit();
-    writeFile(path(QStringLiteral("cupsd.conf")),
-              "Listen " + root +
-                  "/cups.sock\n"
-                  "LogLevel warn\nBrowsing No\nErrorPolicy abort-job\nPreserveJobFiles Yes\n"
-                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n",
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    writeFile(path(QStringLiteral("cups-files.conf")),
-              "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nCacheDir " + root +
-                  "/cache\nStateDir " + root + "/state\nTempDir " + root + "/tmp\nServerBin " + root +
-                  "/bin\nAccessLog " + root + "/log/access_log\nErrorLog " + root +
-                  "/log/error_log\nPageLog " + root + "/log/page_log\nFileDevice No\n",
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    const QFileDevice::Permissions readable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+    writeFile(path(QStringLiteral("cupsd.conf")), configured(SchedulerConfiguration, m_dir.path()), readable);
+    writeFile(path(QStringLiteral("cups-files.conf")), configured(FilesConfiguration, m_dir.path()),
+              readable);
 }
 
 bool PrivateCups::start()
