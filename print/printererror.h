@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/platformerror.h"
+
+// The default printer could not be found or opened; the handler's guard shows the text.
+class PrinterError : public PlatformError
+{
+  public:
+    using PlatformError::PlatformError;
+
+    [[nodiscard]] static PrinterError noDefaultPrinter();
+    [[nodiscard]] static PrinterError invalidPrinter();
+};

@@ -1,0 +1,216 @@
+#include "support/privatecups.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+const QString CapturePrinterDescription =
+    QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+
+// Writes each job's document into the folder of its device URI "capture:FOLDER", and its title
+// beside it; the document's name appears only once the file is complete. The scheduler runs it
+// as the user lp.
+const char CaptureBackend[] = R"(#!/bin/sh
+if [ $# -eq 0 ]; then echo 'direct capture "Unknown" "Capture to files"'; exit 0; fi
+dir=${DEVICE_URI#capture:}
+part="$dir/.job-$1"
+if [ -n "$6" ]; then cat "$6" >"$part" || exit 1; else cat >"$part" || exit 1; fi
+printf '%s' "$3" >"$dir/job-$1.title"
+mv "$part" "$dir/job-$1.pdf"
+)";
+
+// Only the private socket: no network port, no browsing. Job files stay in the spool, so the test
+// can see what the scheduler received.
+const char SchedulerConfiguration[] = R"(Listen %1/cups.sock
+LogLevel warn
+Browsing No
+ErrorPolicy abort-job
+PreserveJobFiles Yes
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+)";
+
+const char FilesConfiguration[] = R"(ServerRoot %1
+RequestRoot %1/spool
+CacheDir %1/cache
+StateDir %1/state
+TempDir %1/tmp
+ServerBin %1/bin
+AccessLog %1/log/access_log
+ErrorLog %1/log/error_log
+PageLog %1/log/page_log
+FileDevice No
+)";
+
+QByteArray configured(const char* configuration, const QString& root)
+{
+    return QString::fromLatin1(configuration).arg(root).toLocal8Bit();
+}
+
+bool writeFile(const QString& name, const QByteArray& content, QFileDevice::Permissions permissions)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
+           file.setPermissions(permissions);
+}
+
+constexpr QFileDevice::Permissions Searchable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions OpenToAll = Searchable | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+} // namespace
+
+PrivateCups::PrivateCups()
+{
+    m_clientEnv = QProcessEnvironment::systemEnvironment();
+    m_clientEnv.insert(QStringLiteral("CUPS_SERVER"), path(QStringLiteral("cups.sock")));
+    m_clientEnv.insert(QStringLiteral("CUPS_SERVERROOT"), path(QStringLiteral("client")));
+    m_clientEnv.insert(QStringLiteral("HOME"), path(QStringLiteral("client")));
+    m_clientEnv.remove(QStringLiteral("LPDEST"));
+    m_clientEnv.remove(QStringLiteral("PRINTER"));
+    if (m_dir.isValid()) {
+        writeConfiguration();
+        start();
+    }
+}
+
+PrivateCups::~PrivateCups()
+{
+    if (m_cupsd.state() == QProcess::NotRunning)
+        return;
+    m_cupsd.terminate();
+    if (!m_cupsd.waitForFinished(10000)) {
+        m_cupsd.kill();
+        m_cupsd.waitForFinished(5000);
+    }
+}
+
+void PrivateCups::writeConfiguration()
+{
+    QDir dir(m_dir.path());
+    // The filters and the backend run as lp: every folder on their way must let it through.
+    QFile::setPermissions(m_dir.path(), Searchable);
+    for (const char* sub : {"spool", "cache", "state", "tmp", "log", "client", "bin", "bin/backend", "out"}) {
+        dir.mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(path(QString::fromLatin1(sub)), Searchable);
+    }
+    for (const char* shared : {"tmp", "out"})
+        QFile::setPermissions(path(QString::fromLatin1(shared)), OpenToAll);
+    for (const char* systemBin : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
+        QFile::link(QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(systemBin),
+                    path(QStringLiteral("bin/") + QString::fromLatin1(systemBin)));
+    writeFile(path(QStringLiteral("bin/backend/capture")), CaptureBackend, Searchable);
+
+    const QFileDevice::Permissions readable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+    writeFile(path(QStringLiteral("cupsd.conf")), configured(SchedulerConfiguration, m_dir.path()), readable);
+    writeFile(path(QStringLiteral("cups-files.conf")), configured(FilesConfiguration, m_dir.path()),
+              readable);
+}
+
+bool PrivateCups::start()
+{
+    m_cupsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes takes its scheduler with it.
+    m_cupsd.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_cupsd.start(QStringLiteral("cupsd"),
+                  {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("cupsd.conf")),
+                   QStringLiteral("-s"), path(QStringLiteral("cups-files.conf"))});
+    if (!m_cupsd.waitForStarted(5000))
+        return false;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && m_cupsd.state() == QProcess::Running) {
+        if (run(QStringLiteral("lpstat"), {QStringLiteral("-r")}).contains(QStringLiteral("is running")))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+bool PrivateCups::isRunning() const
+{
+    return m_cupsd.state() == QProcess::Running;
+}
+
+void PrivateCups::useInThisProcess() const
+{
+    for (const char* name : {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME"})
+        qputenv(name, m_clientEnv.value(QString::fromLatin1(name)).toLocal8Bit());
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+}
+
+bool PrivateCups::addDefaultCapturePrinter()
+{
+    return admin({QStringLiteral("-p"), QStringLiteral("capture"), QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("capture:") + path(QStringLiteral("out")), QStringLiteral("-P"),
+                  CapturePrinterDescription, QStringLiteral("-o"), QStringLiteral("PageSize=A4")}) &&
+           admin({QStringLiteral("-d"), QStringLiteral("capture")});
+}
+
+bool PrivateCups::removePrinters()
+{
+    const QString printers = run(QStringLiteral("lpstat"), {QStringLiteral("-e")});
+    for (const QString& name : printers.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!admin({QStringLiteral("-x"), name}))
+            return false;
+    }
+    return true;
+}
+
+QStringList PrivateCups::receivedDocuments() const
+{
+    QStringList documents;
+    const QDir spool(path(QStringLiteral("spool")));
+    for (const QString& name : spool.entryList({QStringLiteral("d*")}, QDir::Files, QDir::Name))
+        documents.append(spool.filePath(name));
+    return documents;
+}
+
+QStringList PrivateCups::printedJobs(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && !run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).isEmpty())
+        QThread::msleep(50);
+    QStringList jobs;
+    const QDir out(path(QStringLiteral("out")));
+    for (const QString& name : out.entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name))
+        jobs.append(out.filePath(name));
+    return jobs;
+}
+
+QString PrivateCups::titleOf(const QString& job)
+{
+    QFile title(QString(job).replace(QStringLiteral(".pdf"), QStringLiteral(".title")));
+    return title.open(QIODevice::ReadOnly) ? QString::fromUtf8(title.readAll()) : QStringLiteral("(none)");
+}
+
+QString PrivateCups::errorLog() const
+{
+    QFile log(path(QStringLiteral("log/error_log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
+
+bool PrivateCups::admin(const QStringList& arguments)
+{
+    QProcess lpadmin;
+    lpadmin.setProcessEnvironment(m_clientEnv);
+    lpadmin.start(QStringLiteral("lpadmin"), arguments);
+    return lpadmin.waitForFinished(20000) && lpadmin.exitStatus() == QProcess::NormalExit &&
+           lpadmin.exitCode() == 0;
+}
+
+QString PrivateCups::run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(m_clientEnv);
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}

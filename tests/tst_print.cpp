@@ -1,0 +1,328 @@
+// Print against a real CUPS scheduler of the test's own, whose printer hands each job back as a
+// PDF; the page is rasterised with poppler and compared with the window.
+#include "support/formfixture.h"
+#include "support/privatecups.h"
+
+#include "platform/errorbox.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+// The capture printer's A4 page and where its printable area starts, in inches.
+constexpr double PageWidthIn = 595 / 72.0;
+constexpr double PrintableLeftIn = 0.25;
+constexpr double PrintableTopIn = 0.5;
+// Rasterising at the window's own resolution makes page pixels and window pixels the same size.
+constexpr int ScreenDpi = 96;
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QImage rasterised(const QString& pdf, const QString& folder)
+{
+    const QString base = folder + QStringLiteral("/page");
+    output(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(ScreenDpi),
+                                        QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+int pageCount(const QString& pdf)
+{
+    const QString info = output(QStringLiteral("pdfinfo"), {pdf});
+    const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
+    return at < 0 ? 0 : info.mid(at + 6).section(u'\n', 0, 0).trimmed().toInt();
+}
+
+// The smallest rectangle holding every pixel that is not white.
+QRect inkBounds(const QImage& page)
+{
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(line[x]) < 250)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// The share of the area where the two images, seen from a little further away, clearly differ
+// in colour. Looking at 4 x 4 pixel blocks forgives text that the printer placed a pixel off.
+double differingShare(const QImage& a, const QImage& b, const QRect& area)
+{
+    constexpr int Block = 4;
+    const QRect blocks(area.topLeft() / Block, area.size() / Block);
+    const auto coarse = [&](const QImage& image) {
+        return image.copy(QRect(blocks.topLeft() * Block, blocks.size() * Block))
+            .scaled(blocks.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage p = coarse(a);
+    const QImage q = coarse(b);
+    qsizetype differing = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        for (int x = 0; x < p.width(); ++x) {
+            const QRgb c = p.pixel(x, y);
+            const QRgb d = q.pixel(x, y);
+            differing += std::max({std::abs(qRed(c) - qRed(d)), std::abs(qGreen(c) - qGreen(d)),
+                                   std::abs(qBlue(c) - qBlue(d))}) > 32;
+        }
+    }
+    return double(differing) / (double(p.width()) * p.height());
+}
+
+const QString FirstName = QStringLiteral("Zofia");
+const QString LastName = QStringLiteral("Łęcka");
+const QString Institution = QStringLiteral("Institute of Nuclear Chemistry");
+const QString Email = QStringLiteral("z.lecka@example.org");
+const QString Title = QStringLiteral("Pulse radiolysis of aqueous thiols");
+const QString Notes = QStringLiteral("vegetarian meals");
+
+// A registration with an accompanying person: total 400.
+void fillIn(TFrOLMA& form)
+{
+    form.EFirstName->setText(FirstName);
+    form.ELastName->setText(LastName);
+    form.EInstitution->setText(Institution);
+    form.EEmail->setText(Email);
+    form.CBPoster->setChecked(true);
+    form.RTTitle->setText(Title + QStringLiteral("\r\n"));
+    form.CBRadiatChem->setChecked(true);
+    form.EAFirstName->setText(QStringLiteral("Jan"));
+    form.EExtraNotes->setText(Notes);
+}
+
+QImage grabWithoutButtons(TFrOLMA& form)
+{
+    form.PMenu->hide();
+    form.SBTemplateInfo->hide();
+    QImage image = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    form.PMenu->show();
+    form.SBTemplateInfo->show();
+    return image;
+}
+
+// One click on "Print" with the capture printer as the default, and what came of it.
+struct PrintRun
+{
+    QString total;
+    QImage before, after, expected;
+    QRect commandBar, templateButton;
+    QStringList messages, documents, jobs;
+    QString jobText;
+    QImage page;
+    QTemporaryDir folder;
+};
+} // namespace
+
+class TestPrint : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<PrivateCups> cups;
+    std::unique_ptr<PrintRun> run;
+
+    // Prints once, for all the tests that look at the printout.
+    const PrintRun& printed()
+    {
+        if (run)
+            return *run;
+        run = std::make_unique<PrintRun>();
+        if (!cups->removePrinters() || !cups->addDefaultCapturePrinter())
+            qFatal("the capture printer could not be set up:\n%s", qPrintable(cups->errorLog()));
+        ShownForm form;
+        MessageRecorder messages;
+        fillIn(*form);
+        run->total = form->LSum->text();
+        run->expected = grabWithoutButtons(*form);
+        run->commandBar = form->PMenu->geometry();
+        run->templateButton =
+            QRect(form->SBTemplateInfo->mapTo(&*form, QPoint()), form->SBTemplateInfo->size());
+        run->before = form->grab().toImage();
+
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+
+        run->after = form->grab().toImage();
+        run->messages = messages.texts();
+        run->jobs = cups->printedJobs();
+        run->documents = cups->receivedDocuments();
+        if (!run->jobs.isEmpty()) {
+            run->jobText = output(QStringLiteral("pdftotext"), {run->jobs.first(), QStringLiteral("-")});
+            run->page = rasterised(run->jobs.first(), run->folder.path());
+        }
+        return *run;
+    }
+
+  private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpTestApplication();
+        cups = std::make_unique<PrivateCups>();
+        QVERIFY2(cups->isRunning(), qPrintable(cups->errorLog()));
+        cups->useInThisProcess();
+    }
+    void cleanupTestCase()
+    {
+        run.reset();
+        cups.reset();
+    }
+
+    void printHandsOneJobOfOnePageToThePrinter()
+    {
+        const PrintRun& print = printed();
+        QCOMPARE(print.total, QStringLiteral("400"));
+        QCOMPARE(print.messages, QStringList());
+        QCOMPARE(print.documents.size(), 1);
+        QCOMPARE(print.jobs.size(), 1);
+        QCOMPARE(pageCount(print.jobs.first()), 1);
+        QCOMPARE(PrivateCups::titleOf(print.jobs.first()), QString());
+    }
+
+    void printLeavesTheWindowAsItWas()
+    {
+        const PrintRun& print = printed();
+        QCOMPARE(print.after, print.before);
+    }
+
+    void printedPageShowsTheContentButNoButtons_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("printed");
+        for (const QString& typed : {FirstName, LastName, Institution, Email, Title, Notes})
+            QTest::newRow(qPrintable(typed)) << typed << true;
+        QTest::newRow("total") << QStringLiteral("400") << true;
+        for (const char* button : {"Open ...", "Save ...", "Print", "Exit", "Abstract Template Info"})
+            QTest::newRow(button) << QString::fromLatin1(button) << false;
+    }
+    void printedPageShowsTheContentButNoButtons()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, printed);
+        // A field shows as a line of its own; a button must not show anywhere.
+        const QString& onPaper = this->printed().jobText;
+        if (printed)
+            QVERIFY(onPaper.split(u'\n').contains(text));
+        else
+            QVERIFY(!onPaper.contains(text));
+    }
+
+    void printedPageHoldsTheWindowAtItsScreenSize()
+    {
+        const QImage& page = printed().page;
+        QVERIFY2(std::abs(page.width() - PageWidthIn * ScreenDpi) <= 1,
+                 qPrintable(QString::number(page.width())));
+        const QRect ink = inkBounds(page);
+        QVERIFY2(std::abs(ink.left() - PrintableLeftIn * ScreenDpi) <= 1,
+                 qPrintable(QString::number(ink.left())));
+        QVERIFY2(std::abs(ink.top() - PrintableTopIn * ScreenDpi) <= 1,
+                 qPrintable(QString::number(ink.top())));
+        QVERIFY2(std::abs(ink.width() / double(ScreenDpi) - 7.52) < 0.02,
+                 qPrintable(QString::number(ink.width())));
+        QVERIFY2(std::abs(ink.height() / double(ScreenDpi) - 7.33) < 0.02,
+                 qPrintable(QString::number(ink.height())));
+    }
+
+    void printedPageMatchesTheWindowWithoutButtons_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<double>("limit");
+        QTest::newRow("whole window") << QStringLiteral("window") << 0.02;
+        QTest::newRow("command bar") << QStringLiteral("commandBar") << 0.01;
+        QTest::newRow("template button") << QStringLiteral("templateButton") << 0.01;
+    }
+    void printedPageMatchesTheWindowWithoutButtons()
+    {
+        QFETCH(QString, area);
+        QFETCH(double, limit);
+        const PrintRun& print = printed();
+        const QRect rect = area == u"commandBar"       ? print.commandBar
+                           : area == u"templateButton" ? print.templateButton
+                                                       : print.expected.rect();
+        const QPoint origin(qRound(PrintableLeftIn * ScreenDpi), qRound(PrintableTopIn * ScreenDpi));
+        const QImage onPaper = print.page.copy(QRect(origin, print.expected.size()));
+        const double share = differingShare(onPaper, print.expected, rect);
+        qInfo("differs from the window in %.2f %% of the area", 100 * share);
+        QVERIFY2(share < limit, qPrintable(QString::number(share)));
+    }
+
+    void printFailureLeavesTheWindowAsItWas_data()
+    {
+        QTest::addColumn<bool>("printer");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("message");
+        const QString noDefault = QStringLiteral("There is no default printer currently selected.");
+        QTest::newRow("scheduler without printers") << false << QByteArray() << QByteArray() << noDefault;
+        QTest::newRow("default printer not installed")
+            << true << QByteArray("LPDEST") << QByteArray("ghost") << noDefault;
+        QTest::newRow("printer cannot be opened")
+            << true << QByteArray("TMPDIR") << QByteArray("/nonexistent/folder")
+            << QStringLiteral("Printer selected is not valid.");
+    }
+    void printFailureLeavesTheWindowAsItWas()
+    {
+        QFETCH(bool, printer);
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, message);
+        QVERIFY(cups->removePrinters());
+        if (printer)
+            QVERIFY(cups->addDefaultCapturePrinter());
+        const qsizetype documents = cups->receivedDocuments().size();
+        ShownForm form;
+        fillIn(*form);
+        const QImage before = form->grab().toImage();
+        QList<messagebox::Request> shown;
+        bool buttonsBackBeforeBox = false;
+        messagebox::setHook([&](const messagebox::Request& request) {
+            shown.append(request);
+            buttonsBackBeforeBox = form->PMenu->isVisible() && form->SBTemplateInfo->isVisible();
+            return messagebox::Answer::Ok;
+        });
+        const QByteArray saved = qgetenv(variable.constData());
+        if (!variable.isEmpty())
+            qputenv(variable.constData(), value);
+
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+
+        if (!variable.isEmpty())
+            saved.isNull() ? qunsetenv(variable.constData()) : qputenv(variable.constData(), saved);
+        messagebox::setHook({});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, messagebox::Kind::Error);
+        QCOMPARE(shown.first().caption, errorbox::applicationTitle());
+        QCOMPARE(shown.first().text, message);
+        QCOMPARE(shown.first().buttons, messagebox::Buttons::Ok);
+        QVERIFY(buttonsBackBeforeBox);
+        QCOMPARE(form->grab().toImage(), before);
+        QCOMPARE(cups->receivedDocuments().size(), documents);
+    }
+
+    void templateNoticeShowsHowToPrepareAbstracts()
+    {
+        ShownForm form;
+        MessageRecorder messages;
+        QTest::mouseClick(form->SBTemplateInfo, Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), 1);
+        const messagebox::Request& box = messages.shown.first();
+        QCOMPARE(box.kind, messagebox::Kind::Information);
+        QCOMPARE(box.caption, QStringLiteral("Information"));
+        QCOMPARE(box.buttons, messagebox::Buttons::Ok);
+        QCOMPARE(box.text,
+                 QStringLiteral(
+                     "Abstracts not exceeding one A4 page written using Times New Roman (size 12, single "
+                     "spaced) must be sent by March 31, 2005, either via e-mail or on the diskette. Please "
+                     "use MSWord format. You can take abstract template.doc from OLMA 2005 web pages"));
+    }
+};
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
