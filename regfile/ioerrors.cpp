@@ -1,0 +1,23 @@
+#include "regfile/ioerrors.h"
+
+#include "platform/platformerror.h"
+
+#include <QFileDevice>
+#include <QFileInfo>
+#include <cerrno>
+
+void raiseIoError(const QString& path)
+{
+    int err = errno;
+    // Qt refuses a folder itself, before the system could say why.
+    if (err == 0 && QFileInfo(path).isDir())
+        err = EISDIR;
+    throw IoError::fromErrno(err, path);
+}
+
+void raiseIoError(const QIODevice& device)
+{
+    const int err = errno;
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    throw IoError::fromErrno(err, file ? file->fileName() : QString());
+}
