@@ -33,8 +33,9 @@ void TMaskEdit::applyMask()
 {
     m_separator = dateseparator::current();
     const QString s = QStringLiteral("\\") + m_separator;
-    // Qt's mask: "0" an optional digit, "9" a required one.
-    setInputMask(QStringLiteral("00") + s + QStringLiteral("00") + s + QStringLiteral("99;") + QChar(Blank));
+    // Qt's "0" is an optional digit. The year's digits are required, but only when the box is
+    // left or Enter is pressed; Qt's required positions would also shift a text set with a gap.
+    setInputMask(QStringLiteral("00") + s + QStringLiteral("00") + s + QStringLiteral("00;") + QChar(Blank));
     m_saved = text();
 }
 

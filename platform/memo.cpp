@@ -80,6 +80,19 @@ void TMemo::appendLine(const QString& line)
     cursor.insertText(endsWithBreak ? form + paragraph : paragraph + form);
 }
 
+QStringList TMemo::lines() const
+{
+    return text().split(CrLf);
+}
+
+void TMemo::setLines(const QStringList& lines)
+{
+    clear();
+    for (const QString& line : lines)
+        appendLine(line);
+    moveCursor(QTextCursor::Start);
+}
+
 qsizetype TMemo::textLength() const
 {
     return readLength(document()->toRawText());
@@ -87,7 +100,9 @@ qsizetype TMemo::textLength() const
 
 bool TMemo::mayInsert(const QString& inserted) const
 {
-    if (textrules::memoOffences(inserted) > 0)
+    QString characters = inserted;
+    characters.remove(QChar::ParagraphSeparator);
+    if (textrules::memoOffences(characters) > 0)
         return false;
     if (m_typingLimit <= 0)
         return true;

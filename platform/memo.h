@@ -9,7 +9,8 @@ class TMemo : public QPlainTextEdit
 {
     Q_OBJECT
     Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
-    Q_PROPERTY(QString lines READ text WRITE setText)
+    // As the form definition gives a memo's content: lines, each appended with its break.
+    Q_PROPERTY(QStringList lines READ lines WRITE setLines)
 public:
     explicit TMemo(QWidget* parent = nullptr);
 
@@ -19,6 +20,9 @@ public:
     // Adds the line and a break at the end when the text is empty or ends with a break;
     // otherwise a break and the line.
     void appendLine(const QString& line);
+
+    QStringList lines() const;
+    void setLines(const QStringList& lines);
 
     // Length of the text as read, a line break counting 2.
     qsizetype textLength() const;

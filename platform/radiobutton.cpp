@@ -1,23 +1,31 @@
 #include "platform/radiobutton.h"
 
-#include <QFocusEvent>
-
 TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
 {
+    setTabStop(false);
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-        m_tabStop = checked;
+        setTabStop(checked);
         if (checked)
             Q_EMIT Click();
     });
 }
 
+void TRadioButton::setTabStop(bool on)
+{
+    m_tabStop = on;
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void TRadioButton::focusInEvent(QFocusEvent* event)
 {
-    // Arrow keys and the mouse reach every option; Tab passes over those that are no tab stop.
-    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    if (byTab && !m_tabStop) {
-        focusNextPrevChild(event->reason() == Qt::TabFocusReason);
-        return;
-    }
     QRadioButton::focusInEvent(event);
+    applyTabStopsOfGroup();
+}
+
+void TRadioButton::applyTabStopsOfGroup()
+{
+    if (!parentWidget())
+        return;
+    for (TRadioButton* option : parentWidget()->findChildren<TRadioButton*>(Qt::FindDirectChildrenOnly))
+        option->setTabStop(option->m_tabStop);
 }

@@ -1,4 +1,193 @@
+#include "support/formfixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
 #include <QTest>
-class T : public QObject { Q_OBJECT private Q_SLOTS: void x() {} };
-QTEST_MAIN(T)
+
+namespace {
+
+// A click as the window system delivers it: to whatever control lies under the point.
+void clickAt(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, QPoint(6, 6)));
+}
+
+QWidget* focusAfterTabs(QWidget* start, int tabs)
+{
+    start->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { setUpTestApplication(); }
+
+    void checkBoxClickRunsOncePerRealChange()
+    {
+        ShownForm form;
+        QSignalSpy clicks(form->CBPoster, &TCheckBox::Click);
+        form->CBPoster->setChecked(true);
+        form->CBPoster->setChecked(true);
+        QCOMPARE(clicks.size(), 1);
+        QTest::mouseClick(form->CBPoster, Qt::LeftButton);
+        QCOMPARE(clicks.size(), 2);
+        QVERIFY(!form->CBPoster->isChecked());
+        form->CBPoster->setChecked(false);
+        QCOMPARE(clicks.size(), 2);
+    }
+
+    void checkingARadioButtonUnchecksItsSiblingsSilently()
+    {
+        ShownForm form;
+        QSignalSpy single(form->RBSingleOcc, &TRadioButton::Click);
+        QSignalSpy senior(form->RBSeniorOcc, &TRadioButton::Click);
+        form->RBSeniorOcc->setChecked(true);
+        QVERIFY(!form->RBSingleOcc->isChecked());
+        QCOMPARE(single.size(), 0);
+        QCOMPARE(senior.size(), 1);
+        form->RBSeniorOcc->setChecked(true);
+        QTest::mouseClick(form->RBSeniorOcc, Qt::LeftButton);
+        QCOMPARE(senior.size(), 1);
+        form->RBSeniorOcc->setChecked(false);
+        QCOMPARE(senior.size(), 1);
+        QTest::mouseClick(form->RBSingleOcc, Qt::LeftButton);
+        QCOMPARE(single.size(), 1);
+        QVERIFY(!form->RBSeniorOcc->isChecked());
+    }
+
+    void textBoxChangeRunsOnlyOnRealChange()
+    {
+        ShownForm form;
+        QSignalSpy changes(form->EAFirstName, &TEdit::Change);
+        form->EAFirstName->setText(QStringLiteral("Ann"));
+        form->EAFirstName->setText(QStringLiteral("Ann"));
+        QCOMPARE(changes.size(), 1);
+        QTest::keyClicks(form->EAFirstName, QStringLiteral("ie"));
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(form->EAFirstName->text(), QStringLiteral("Annie"));
+    }
+
+    void textsSetByTheProgramAreKeptWhole()
+    {
+        ShownForm form;
+        const QString huge(100000, u'x');
+        form->EInstitution->setText(huge);
+        QCOMPARE(form->EInstitution->text(), huge);
+        const QString notes(200, u'n');
+        form->EExtraNotes->setText(notes);
+        QCOMPARE(form->EExtraNotes->text(), notes);
+        // Over its limit the box takes no more typing, but can still be shortened.
+        form->EExtraNotes->setFocus();
+        form->EExtraNotes->end(false);
+        QTest::keyClick(form->EExtraNotes, Qt::Key_A);
+        QCOMPARE(form->EExtraNotes->text(), notes);
+        QTest::keyClick(form->EExtraNotes, Qt::Key_Backspace);
+        QCOMPARE(form->EExtraNotes->text().size(), 199);
+    }
+
+    void notesTakeAtMost150TypedCharacters()
+    {
+        ShownForm form;
+        QTest::keyClicks(form->EExtraNotes, QString(160, u'k'));
+        QCOMPARE(form->EExtraNotes->text(), QString(150, u'k'));
+    }
+
+    void textBoxRefusesWhatTheFileCannotHold_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("code page") << QStringLiteral("Łódź €") << QStringLiteral("Łódź €");
+        QTest::newRow("outside the code page") << QStringLiteral("東京") << QString();
+        QTest::newRow("line feed") << QStringLiteral("a\nb") << QString();
+        QTest::newRow("carriage return") << QStringLiteral("a\rb") << QString();
+        QTest::newRow("end of data") << QStringLiteral("a\x1A") << QString();
+    }
+    void textBoxRefusesWhatTheFileCannotHold()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, held);
+        ShownForm form;
+        QApplication::clipboard()->setText(pasted);
+        form->ELastName->setFocus();
+        form->ELastName->paste();
+        QCOMPARE(form->ELastName->text(), held);
+    }
+
+    void accompanyingFeeBoxIsOutOfTheUsersReach()
+    {
+        ShownForm form;
+        clickAt(form->CBAccNonP);
+        QVERIFY(!form->CBAccNonP->isChecked());
+        QVERIFY(QApplication::focusWidget() != form->CBAccNonP);
+        QCOMPARE(form->CBAccNonP->focusPolicy(), Qt::NoFocus);
+        // It keeps its normal look and still follows the program.
+        QVERIFY(form->CBAccNonP->isEnabled());
+        form->CBAccNonP->setChecked(true);
+        QCOMPARE(form->LSum2->text(), QStringLiteral("150"));
+    }
+
+    void focusStartsInTheFirstName()
+    {
+        ShownForm form;
+        QCOMPARE(QApplication::focusWidget(), form->EFirstName);
+    }
+
+    void tabOrderRunsTopToBottom()
+    {
+        ShownForm form;
+        const QList<QWidget*> expected{
+            form->EFirstName,    form->ELastName,    form->EInstitution,  form->MEDate,
+            form->EEmail,        form->CBPoster,     form->CBSpeach,      form->RTTitle,
+            form->CBRadiatChem,  form->CBRadiatPhys, form->CBRadiatBio,   form->CBRadicalChem,
+            form->CBPhotoChem,   form->CBLifeScience, form->CBSonoChem,   form->CBEnvChem,
+            form->EAFirstName,   form->EALastName,   form->RBSingleOcc,   form->RBDoubleOcc,
+            form->EExtraNotes,   form->EFirstName};
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(focusAfterTabs(form->EFirstName, i)->objectName(), expected[i]->objectName());
+    }
+
+    void checkedRoomOptionIsATabStop()
+    {
+        // The double room stays a tab stop until it was once checked and unchecked again.
+        ShownForm form;
+        QTest::mouseClick(form->RBSeniorOcc, Qt::LeftButton);
+        QCOMPARE(focusAfterTabs(form->EALastName, 1), form->RBDoubleOcc);
+        QCOMPARE(focusAfterTabs(form->EALastName, 2), form->RBSeniorOcc);
+        QCOMPARE(focusAfterTabs(form->EALastName, 3), form->EExtraNotes);
+        form->RBDoubleOcc->setChecked(true);
+        form->RBSingleOcc->setChecked(true);
+        QCOMPARE(focusAfterTabs(form->EALastName, 1), form->RBSingleOcc);
+        QCOMPARE(focusAfterTabs(form->EALastName, 2), form->EExtraNotes);
+    }
+
+    void arrowKeysMoveAmongTheRoomOptions()
+    {
+        ShownForm form;
+        form->RBSingleOcc->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->RBSingleOcc, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(form->RBSeniorOcc->isChecked());
+        QCOMPARE(form->LSum->text(), QStringLiteral("325"));
+    }
+
+    void speedButtonsNeverTakeTheFocus()
+    {
+        ShownForm form;
+        for (QWidget* b : {form->SBOpen, form->SBSave, form->SBPrint, form->SBExit, form->SBTemplateInfo})
+            QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        form->MEDate->setFocus();
+        QTest::mouseClick(form->SBTemplateInfo, Qt::RightButton);
+        QCOMPARE(QApplication::focusWidget(), form->MEDate);
+    }
+};
+
+QTEST_MAIN(TestControls)
 #include "tst_controls.moc"

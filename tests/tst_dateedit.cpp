@@ -1,4 +1,149 @@
+#include "support/formfixture.h"
+
+#include "platform/dateseparator.h"
+#include "platform/maskedit.h"
+
+#include <QApplication>
 #include <QTest>
-class T : public QObject { Q_OBJECT private Q_SLOTS: void x() {} };
-QTEST_MAIN(T)
+#include <QTimer>
+
+class TestDateEdit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { setUpTestApplication(); }
+    void cleanup() { dateseparator::setOverride(QChar()); }
+
+    void separatorFromTheShortDateFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("posix");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("C locale") << QStringLiteral("%m/%d/%y") << true << QStringLiteral("/");
+        QTest::newRow("german") << QStringLiteral("%d.%m.%Y") << true << QStringLiteral(".");
+        QTest::newRow("iso") << QStringLiteral("%Y-%m-%d") << true << QStringLiteral("-");
+        QTest::newRow("flags") << QStringLiteral("%-d.%-m.%Y") << true << QStringLiteral(".");
+        QTest::newRow("blank") << QStringLiteral("%d %m %Y") << true << QStringLiteral("/");
+        QTest::newRow("letter") << QStringLiteral("%dT%m") << true << QStringLiteral("/");
+        QTest::newRow("none") << QStringLiteral("%x") << true << QStringLiteral("/");
+        QTest::newRow("outside the code page") << QStringLiteral("%d・%m") << true << QStringLiteral("/");
+        QTest::newRow("system style") << QStringLiteral("dd.MM.yyyy") << false << QStringLiteral(".");
+        QTest::newRow("month name") << QStringLiteral("d MMM yyyy") << false << QStringLiteral("/");
+    }
+    void separatorFromTheShortDateFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, posix);
+        QFETCH(QString, separator);
+        QCOMPARE(QString(dateseparator::fromFormat(format, posix)), separator);
+    }
+
+    void textAsRead_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("untouched") << QString() << QStringLiteral("  -  -  ");
+        QTest::newRow("full date") << QStringLiteral("123104") << QStringLiteral("12-31-04");
+        QTest::newRow("separator moves on") << QStringLiteral("1-2-05") << QStringLiteral("1 -2 -05");
+        QTest::newRow("year only") << QStringLiteral("--05") << QStringLiteral("  -  -05");
+        QTest::newRow("letters refused") << QStringLiteral("ab12") << QStringLiteral("12-  -  ");
+    }
+    void textAsRead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        dateseparator::setOverride(u'-');
+        TMaskEdit box;
+        box.show();
+        box.setFocus();
+        box.home(false);
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.text(), text);
+    }
+
+    void fittingATextThatIsSet_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("same separator") << QStringLiteral("/") << QStringLiteral("12/31/04")
+                                        << QStringLiteral("12/31/04");
+        QTest::newRow("untouched box") << QStringLiteral("/") << QStringLiteral("  /  /  ")
+                                       << QStringLiteral("  /  /  ");
+        QTest::newRow("short fields") << QStringLiteral("/") << QStringLiteral("1/2/5") << QStringLiteral(" 1/ 2/ 5");
+        QTest::newRow("long fields keep their end")
+            << QStringLiteral("/") << QStringLiteral("123/4567/2005") << QStringLiteral("23/67/05");
+        QTest::newRow("partial") << QStringLiteral("/") << QStringLiteral("1 /  /05") << QStringLiteral("1 /  /05");
+        QTest::newRow("other separator") << QStringLiteral(".") << QStringLiteral("12-31-04")
+                                         << QStringLiteral("04.  .  ");
+        QTest::newRow("empty") << QStringLiteral("/") << QString() << QStringLiteral("  /  /  ");
+        QTest::newRow("letters") << QStringLiteral("/") << QStringLiteral("ab/1x/05") << QStringLiteral("  /1 /05");
+    }
+    void fittingATextThatIsSet()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, set);
+        QFETCH(QString, text);
+        dateseparator::setOverride(separator.at(0));
+        TMaskEdit box;
+        box.setText(set);
+        QCOMPARE(box.text(), text);
+        QVERIFY(!box.changedByUser());
+    }
+
+    void leavingWithAnIncompleteYearKeepsTheFocus()
+    {
+        ShownForm form;
+        MessageRecorder boxes;
+        form->MEDate->setText(QStringLiteral("01/15/05"));
+        form->MEDate->setFocus(Qt::TabFocusReason);
+        form->MEDate->home(false);
+        QTest::keyClicks(form->MEDate, QStringLiteral("1231"));
+        form->MEDate->setCursorPosition(8);
+        QTest::keyClick(form->MEDate, Qt::Key_Backspace);
+        QCOMPARE(form->MEDate->text(), QStringLiteral("12/31/0 "));
+        QTest::keyClick(form->MEDate, Qt::Key_Tab);
+        QTRY_COMPARE(boxes.texts(),
+                     QStringList{QStringLiteral("Invalid input value.  Use escape key to abandon changes.")});
+        QCOMPARE(boxes.shown.first().kind, messagebox::Kind::Error);
+        QCOMPARE(QApplication::focusWidget(), form->MEDate);
+        QCOMPARE(form->MEDate->cursorPosition(), 7);
+        QTest::keyClick(form->MEDate, Qt::Key_Escape);
+        QCOMPARE(form->MEDate->text(), QStringLiteral("01/15/05"));
+        QTest::keyClick(form->MEDate, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->EEmail);
+        QTest::qWait(10);
+        QCOMPARE(boxes.shown.size(), 1);
+    }
+
+    void enterChecksTheYear()
+    {
+        ShownForm form;
+        MessageRecorder boxes;
+        form->MEDate->setFocus(Qt::TabFocusReason);
+        form->MEDate->home(false);
+        QTest::keyClicks(form->MEDate, QStringLiteral("0215"));
+        QTest::keyClick(form->MEDate, Qt::Key_Return);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(form->MEDate->cursorPosition(), 6);
+        QTest::keyClicks(form->MEDate, QStringLiteral("05"));
+        QTest::keyClick(form->MEDate, Qt::Key_Return);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(form->MEDate->text(), QStringLiteral("02/15/05"));
+    }
+
+    void anUntouchedBoxIsNotChecked()
+    {
+        ShownForm form;
+        MessageRecorder boxes;
+        form->MEDate->setText(QStringLiteral("12/  /  "));
+        form->MEDate->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->MEDate, Qt::Key_Tab);
+        QTest::qWait(10);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), form->EEmail);
+    }
+};
+
+QTEST_MAIN(TestDateEdit)
 #include "tst_dateedit.moc"

@@ -1,4 +1,115 @@
+#include "support/formfixture.h"
+
+#include "platform/memo.h"
+
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
-class T : public QObject { Q_OBJECT private Q_SLOTS: void x() {} };
-QTEST_MAIN(T)
+
+class TestMemo : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { setUpTestApplication(); }
+
+    void startsWithOneLineBreak()
+    {
+        ShownForm form;
+        QCOMPARE(form->RTTitle->text(), QStringLiteral("\r\n"));
+        QTest::keyClicks(form->RTTitle, QStringLiteral("Spin traps"));
+        QCOMPARE(form->RTTitle->text(), QStringLiteral("Spin traps\r\n"));
+    }
+
+    void appendingLines_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("after clearing") << QString() << QStringList{QStringLiteral("l1"), QStringLiteral("l2")}
+                                        << QStringLiteral("l1\r\nl2\r\n");
+        QTest::newRow("after a break") << QStringLiteral("a\r\n") << QStringList{QStringLiteral("b")}
+                                       << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("after an open line") << QStringLiteral("a") << QStringList{QStringLiteral("b")}
+                                            << QStringLiteral("a\r\nb");
+        QTest::newRow("empty line") << QStringLiteral("\r\n") << QStringList{QString()}
+                                    << QStringLiteral("\r\n\r\n");
+    }
+    void appendingLines()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, after);
+        TMemo memo;
+        memo.setText(before);
+        for (const QString& line : lines)
+            memo.appendLine(line);
+        QCOMPARE(memo.text(), after);
+        memo.clear();
+        QCOMPARE(memo.text(), QString());
+    }
+
+    void textsComeBackAsTheyWereSet_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lines") << QStringLiteral("One\r\nTwo\r\n");
+        QTest::newRow("no final break") << QStringLiteral("One\r\nTwo");
+        QTest::newRow("lone line feed") << QStringLiteral("a\nb\r\nc");
+        QTest::newRow("no-break space and tab") << QStringLiteral("a\u00A0b\tc");
+        QTest::newRow("long") << QString(5000, u'w');
+    }
+    void textsComeBackAsTheyWereSet()
+    {
+        QFETCH(QString, text);
+        TMemo memo;
+        memo.setText(text);
+        QCOMPARE(memo.text(), text);
+    }
+
+    void typingStopsAt400WithABreakCountingTwo()
+    {
+        ShownForm form;
+        TMemo* memo = form->RTTitle;
+        memo->setText(QString());
+        memo->setFocus();
+        QTest::keyClicks(memo, QString(399, u'x'));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->text(), QString(399, u'x'));
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QStringLiteral("yz"));
+        QCOMPARE(memo->text(), QString(398, u'x') + QStringLiteral("\r\n"));
+        QCOMPARE(memo->textLength(), 400);
+    }
+
+    void pastingRefusesWhatTheFileCannotHold_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lines") << QStringLiteral("a\nb\r\nc") << QStringLiteral("a\r\nb\r\nc");
+        QTest::newRow("end of data") << QStringLiteral("a\x1A") << QString();
+        QTest::newRow("outside the code page") << QStringLiteral("東") << QString();
+        QTest::newRow("over the limit") << QString(401, u'p') << QString();
+    }
+    void pastingRefusesWhatTheFileCannotHold()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, text);
+        ShownForm form;
+        form->RTTitle->setText(QString());
+        QApplication::clipboard()->setText(pasted);
+        form->RTTitle->paste();
+        QCOMPARE(form->RTTitle->text(), text);
+    }
+
+    void tabLeavesTheMemo()
+    {
+        ShownForm form;
+        form->RTTitle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->RTTitle, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->CBRadiatChem);
+        QCOMPARE(form->RTTitle->text(), QStringLiteral("\r\n"));
+    }
+};
+
+QTEST_MAIN(TestMemo)
 #include "tst_memo.moc"
