@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,15 @@ void checkWritable(const QString& path)
         raiseIoError(path);
 }
 
+// The owner, group and others bits; Qt's "user" flags only say what this process may do.
+std::optional<QFile::Permissions> modeOf(const QString& path)
+{
+    if (!QFile::exists(path))
+        return std::nullopt;
+    constexpr QFile::Permissions ThisProcess = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    return QFile::permissions(path) & ~ThisProcess;
+}
+
 } // namespace
 
 void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& write)
@@ -27,6 +37,7 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
     if (path.contains(QChar(u'\0')))
         throw IoError(iocode::InvalidName);
     checkWritable(path);
+    const std::optional<QFile::Permissions> mode = modeOf(path);
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
@@ -36,4 +47,7 @@ void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& 
         raiseIoError(path);
     if (!file.commit())
         raiseIoError(path);
+    // The new file is created readable by its owner whatever the old one allowed.
+    if (mode && modeOf(path) != mode)
+        QFile::setPermissions(path, *mode);
 }

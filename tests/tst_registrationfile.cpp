@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTest::newRow("a letter in a field") << "1a-31-04" << "04/  /  ";
         QTest::newRow("digits at the separators") << "12431404" << "04/  /  ";
         QTest::newRow("four-digit year") << "12-31-2004" << "04/  /  ";
-        QTest::newRow("short fields") << "1/2/" << " 1/ 2/  ";
+        QTest::newRow("short fields") << "1/2/3" << " 1/ 2/ 3";
         QTest::newRow("empty line") << "" << "  /  /  ";
     }
     void dateLine()

@@ -305,8 +305,8 @@ private Q_SLOTS:
             } else {
                 QFile filler(folder + QStringLiteral("/filler"));
                 QVERIFY(filler.open(QIODevice::WriteOnly));
-                filler.write(QByteArray(256 * 1024, 'f'));
-                QVERIFY(!filler.flush());
+                const QByteArray more(256 * 1024, 'f');
+                QVERIFY(filler.write(more) != more.size() || !filler.flush());
             }
         }
         const QStringList before = entries(folder);
@@ -331,8 +331,9 @@ private Q_SLOTS:
     void writeRefusedPartWay_data()
     {
         QTest::addColumn<qint64>("budget");
-        for (const qint64 n : {0, 1, 127, 128, 129, 183})
+        for (const qint64 n : {0, 1, 127, 128, 129})
             QTest::newRow(qPrintable(QString::number(n))) << n;
+        QTest::newRow("all but the last byte") << qint64(-1);
     }
     void writeRefusedPartWay()
     {
@@ -341,7 +342,8 @@ private Q_SLOTS:
         QVERIFY(writeBytes(target, OldBytes));
         ShownForm form;
         fillRequired(*form);
-        QCOMPARE(registrationBytes(*form).size(), 184);
+        if (budget < 0)
+            budget = registrationBytes(*form).size() - 1;
         try {
             writeFileWhole(target, [&](QIODevice& file) {
                 FailingDevice failing(file, budget);
@@ -395,7 +397,9 @@ private Q_SLOTS:
             QCOMPARE(messages.shown.last().text, message);
         QCOMPARE(fileBytes(target), written ? registrationBytes(*form) : OldBytes);
         QCOMPARE(entries(folder), QStringList{QStringLiteral("reg.txe")});
-        QCOMPARE(int(QFileInfo(target).permissions() & 0777), 0);
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), fileMode);
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
 };
