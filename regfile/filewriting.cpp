@@ -1,6 +1,5 @@
 #include "regfile/filewriting.h"
 
-#include "platform/platformerror.h"
 #include "regfile/ioerrors.h"
 
 #include <QFile>
@@ -33,9 +32,7 @@ std::optional<QFile::Permissions> modeOf(const QString& path)
 
 void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& write)
 {
-    // Qt would quietly cut the name at the NUL and write another file.
-    if (path.contains(QChar(u'\0')))
-        throw IoError(iocode::InvalidName);
+    refuseNameWithNul(path);
     checkWritable(path);
     const std::optional<QFile::Permissions> mode = modeOf(path);
     QSaveFile file(path);

@@ -8,3 +8,7 @@ class QIODevice;
 [[noreturn]] void raiseIoError(const QString& path);
 // The same for a failed read or write on a device; a file device names its own path.
 [[noreturn]] void raiseIoError(const QIODevice& device);
+
+// Qt cuts a file name at a NUL and would reach another file; such a name is refused as the
+// system refuses a name it cannot hold.
+void refuseNameWithNul(const QString& path);

@@ -16,6 +16,7 @@ void openRegistration(TFrOLMA& form)
     const QString path = dialog.FileName;
     dialog.FileName = previous;
 
+    refuseNameWithNul(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         raiseIoError(path);

@@ -25,7 +25,7 @@ QList<QByteArray> linesOf(const QByteArray& bytes)
 class TestLineReader : public QObject
 {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void lines_data()
     {
         using L = QList<QByteArray>;
@@ -39,8 +39,12 @@ private Q_SLOTS:
         QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << L{"a", "", "b", "", ""};
         QTest::newRow("no final line end") << QByteArray("a\r\nb") << L{"a", "b", "", ""};
         QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << L{"", "", "", ""};
-        QTest::newRow("1A ends the data") << QByteArray("a\r\nb\x1a" "c\r\nd\r\n") << L{"a", "b", "", ""};
-        QTest::newRow("1A first") << QByteArray("\x1a" "a\r\n") << L{"", ""};
+        QTest::newRow("1A ends the data") << QByteArray("a\r\nb\x1a"
+                                                        "c\r\nd\r\n")
+                                          << L{"a", "b", "", ""};
+        QTest::newRow("1A first") << QByteArray("\x1a"
+                                                "a\r\n")
+                                  << L{"", ""};
         QTest::newRow("1A after CR") << QByteArray("a\r\x1a\n") << L{"a", "", ""};
         QTest::newRow("NUL is text") << QByteArray("a\0b\r\n", 5) << L{QByteArray("a\0b", 3), "", ""};
         // A line end that falls across the reader's blocks of 64 KiB.

@@ -23,7 +23,8 @@ void fillSome(TFrOLMA& f)
 
 int openFiles()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
 } // namespace
@@ -33,7 +34,7 @@ class TestOpenCommand : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void readsTheChosenFileWithoutAWord()
@@ -71,10 +72,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << "missing file" << "File not found.";
-        QTest::newRow("missing folder") << "missing folder" << "Invalid filename.";
-        QTest::newRow("a folder") << "a folder" << "File access denied.";
-        QTest::newRow("file that cannot be read") << "file that cannot be read" << "File access denied.";
+        QTest::newRow("missing file") << "missing file"
+                                      << "File not found.";
+        QTest::newRow("missing folder") << "missing folder"
+                                        << "Invalid filename.";
+        QTest::newRow("a folder") << "a folder"
+                                  << "File access denied.";
+        QTest::newRow("NUL in the name") << "NUL in the name"
+                                         << "I/O error 123.";
+        QTest::newRow("file that cannot be read") << "file that cannot be read"
+                                                  << "File access denied.";
     }
     void failedOpenChangesNothing()
     {
@@ -84,6 +91,8 @@ private Q_SLOTS:
             path = m_dir.filePath(QStringLiteral("missing/reg.txe"));
         else if (place == u"a folder")
             path = m_dir.path();
+        else if (place == u"NUL in the name")
+            path = fixturePath(QStringLiteral("full.txe")) + QChar(u'\0') + QStringLiteral("x");
         else if (place == u"file that cannot be read") {
             path = m_dir.filePath(QStringLiteral("secret.txe"));
             QVERIFY(writeBytes(path, fixture(QStringLiteral("full.txe"))));

@@ -47,7 +47,7 @@ class TestRealDialogs : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();
@@ -75,8 +75,8 @@ private Q_SLOTS:
         form->EInstitution->setText(QStringLiteral("Institute of Physics"));
         form->CBRadiatChem->setChecked(true);
 
-        const QString notice =
-            QStringLiteral(" DO NOT change name of the file: \"OLMA 2005 Reg Novak Jana.txe\" Send it to us directly");
+        const QString notice = QStringLiteral(
+            " DO NOT change name of the file: \"OLMA 2005 Reg Novak Jana.txe\" Send it to us directly");
         ModalScript script({
             box(notice, {QStringLiteral("OK")}, Qt::Key_Return),
             [](QWidget* w) {

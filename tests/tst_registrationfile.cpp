@@ -21,8 +21,8 @@ void fillFull(TFrOLMA& f)
     f.EFirstName->setText(QStringLiteral("Jana"));
     f.EEmail->setText(QStringLiteral("jana@example.org"));
     f.EInstitution->setText(QStringLiteral("Politechnika \u0141\u00f3d\u017a"));
-    for (TCheckBox* b : {f.CBPoster, f.CBSpeach, f.CBRadiatChem, f.CBRadiatBio, f.CBPhotoChem, f.CBEnvChem,
-                         f.CBSonoChem})
+    for (TCheckBox* b :
+         {f.CBPoster, f.CBSpeach, f.CBRadiatChem, f.CBRadiatBio, f.CBPhotoChem, f.CBEnvChem, f.CBSonoChem})
         b->setChecked(true);
     f.RTTitle->setText(Title3);
     f.EALastName->setText(QStringLiteral("Kowalski"));
@@ -46,7 +46,7 @@ class TestRegistrationFile : public QObject
     QTemporaryDir m_dir;
     QByteArray m_hugeLine;
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();
@@ -135,26 +135,28 @@ private Q_SLOTS:
         QTest::newRow("CR line ends") << fixturePath(QStringLiteral("cr-only.txe")) << QStringLiteral("Novak")
                                       << QStringLiteral("Institute of Physics") << QStringLiteral("\r\n")
                                       << QString() << false << QStringLiteral("275");
-        QTest::newRow("LF line ends: one line") << fixturePath(QStringLiteral("lf-only.txe")) << QString()
-                                                << QString() << QString() << QString() << false
-                                                << QStringLiteral("275");
-        QTest::newRow("1A inside the title") << fixturePath(QStringLiteral("eof-mark-in-title.txe")) << nov << lodz
-                                             << QStringLiteral("Electron transfer in ice\r\nRadi") << QString()
-                                             << true << QStringLiteral("275");
+        QTest::newRow("LF line ends: one line")
+            << fixturePath(QStringLiteral("lf-only.txe")) << QString() << QString() << QString() << QString()
+            << false << QStringLiteral("275");
+        QTest::newRow("1A inside the title") << fixturePath(QStringLiteral("eof-mark-in-title.txe")) << nov
+                                             << lodz << QStringLiteral("Electron transfer in ice\r\nRadi")
+                                             << QString() << true << QStringLiteral("275");
         QTest::newRow("ends inside the title")
             << fixturePath(QStringLiteral("ends-in-title.txe")) << nov << lodz
             << QStringLiteral("Electron transfer in ice\r\nRadicals at 77 K") << QString() << true
             << QStringLiteral("275");
         QTest::newRow("empty file") << fixturePath(QStringLiteral("empty.txe")) << QString() << QString()
                                     << QString() << QString() << false << QStringLiteral("275");
-        QTest::newRow("picture") << fixturePath(QStringLiteral("picture.png")) << QString() << QString() << QString()
-                                 << QString() << false << QStringLiteral("275");
-        QTest::newRow("bytes 00 to FF") << fixturePath(QStringLiteral("all-bytes.txe"))
-                                        << codepage::decode(QByteArray::fromHex("0e0f10111213141516171819"))
-                                        << QString() << QString() << QString() << false << QStringLiteral("275");
-        QTest::newRow("line of 6 MB") << m_dir.filePath(QStringLiteral("huge-line.txe")) << QStringLiteral("Novak")
-                                      << codepage::decode(m_hugeLine) << QStringLiteral("\r\n") << QString()
-                                      << false << QStringLiteral("275");
+        QTest::newRow("picture") << fixturePath(QStringLiteral("picture.png")) << QString() << QString()
+                                 << QString() << QString() << false << QStringLiteral("275");
+        QTest::newRow("bytes 00 to FF")
+            << fixturePath(QStringLiteral("all-bytes.txe"))
+            << codepage::decode(QByteArray::fromHex("0e0f10111213141516171819")) << QString() << QString()
+            << QString() << false << QStringLiteral("275");
+        QTest::newRow("line of 6 MB")
+            << m_dir.filePath(QStringLiteral("huge-line.txe")) << QStringLiteral("Novak")
+            << codepage::decode(m_hugeLine) << QStringLiteral("\r\n") << QString() << false
+            << QStringLiteral("275");
     }
     void hostileFileIsReadAsLines()
     {
@@ -234,19 +236,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("this system's separator") << "12/31/04" << "12/31/04";
-        QTest::newRow("dashes") << "12-31-04" << "12/31/04";
-        QTest::newRow("full stops") << "12.31.04" << "12/31/04";
-        QTest::newRow("blanks as separators") << "12 31 04" << "12/31/04";
-        QTest::newRow("untouched box elsewhere") << "  .  .  " << "  /  /  ";
-        QTest::newRow("eight blanks") << "        " << "  /  /  ";
-        QTest::newRow("partly filled") << "1 -  -05" << "1 /  /05";
-        QTest::newRow("two separators differ") << "12-31.04" << "04/  /  ";
-        QTest::newRow("a letter in a field") << "1a-31-04" << "04/  /  ";
-        QTest::newRow("digits at the separators") << "12431404" << "04/  /  ";
-        QTest::newRow("four-digit year") << "12-31-2004" << "04/  /  ";
-        QTest::newRow("short fields") << "1/2/3" << " 1/ 2/ 3";
-        QTest::newRow("empty line") << "" << "  /  /  ";
+        QTest::newRow("this system's separator") << "12/31/04"
+                                                 << "12/31/04";
+        QTest::newRow("dashes") << "12-31-04"
+                                << "12/31/04";
+        QTest::newRow("full stops") << "12.31.04"
+                                    << "12/31/04";
+        QTest::newRow("blanks as separators") << "12 31 04"
+                                              << "12/31/04";
+        QTest::newRow("untouched box elsewhere") << "  .  .  "
+                                                 << "  /  /  ";
+        QTest::newRow("eight blanks") << "        "
+                                      << "  /  /  ";
+        QTest::newRow("partly filled") << "1 -  -05"
+                                       << "1 /  /05";
+        QTest::newRow("two separators differ") << "12-31.04"
+                                               << "04/  /  ";
+        QTest::newRow("a letter in a field") << "1a-31-04"
+                                             << "04/  /  ";
+        QTest::newRow("digits at the separators") << "12431404"
+                                                  << "04/  /  ";
+        QTest::newRow("four-digit year") << "12-31-2004"
+                                         << "04/  /  ";
+        QTest::newRow("short fields") << "1/2/3"
+                                      << " 1/ 2/ 3";
+        QTest::newRow("empty line") << ""
+                                    << "  /  /  ";
     }
     void dateLine()
     {

@@ -42,19 +42,20 @@ QStringList entries(const QString& folder)
 
 int openFiles()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
 // Passes the first `budget` bytes on to the file, then refuses as a full disk does.
 class FailingDevice : public QIODevice
 {
-public:
+  public:
     FailingDevice(QIODevice& target, qint64 budget) : m_target(target), m_budget(budget)
     {
         open(QIODevice::WriteOnly);
     }
 
-protected:
+  protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 len) override
     {
@@ -69,7 +70,7 @@ protected:
         return len;
     }
 
-private:
+  private:
     QIODevice& m_target;
     qint64 m_budget;
 };
@@ -83,7 +84,7 @@ class TestSaveCommand : public QObject
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();
@@ -115,12 +116,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        const QString i = QStringLiteral("Institute"), e = QStringLiteral("a@b.c"), l = QStringLiteral("Novak"),
-                      f = QStringLiteral("Jana"), t = QStringLiteral("\r\n");
+        const QString i = QStringLiteral("Institute"), e = QStringLiteral("a@b.c"),
+                      l = QStringLiteral("Novak"), f = QStringLiteral("Jana"), t = QStringLiteral("\r\n");
         QTest::newRow("all fail") << false << QString() << QString() << QString() << QString()
-                                  << QStringLiteral("---") << QStringLiteral("You MUST write your first name!");
-        QTest::newRow("only the field") << false << i << e << l << f << t
-                                        << QStringLiteral("You MUST write field first!");
+                                  << QStringLiteral("---")
+                                  << QStringLiteral("You MUST write your first name!");
+        QTest::newRow("only the field")
+            << false << i << e << l << f << t << QStringLiteral("You MUST write field first!");
         QTest::newRow("institution") << true << QString() << e << l << f << t
                                      << QStringLiteral("You MUST write your Institution first!");
         QTest::newRow("e-mail over institution") << true << QString() << QString() << l << f << t
@@ -137,8 +139,8 @@ private Q_SLOTS:
                                           << QStringLiteral("You MUST write field first!");
         QTest::newRow("blanks are content") << true << QStringLiteral(" ") << QStringLiteral(" ")
                                             << QStringLiteral(" ") << QStringLiteral(" ") << t << QString();
-        QTest::newRow("dashes among other text") << true << i << e << l << f
-                                                 << QStringLiteral(" ---\r\n--- \r\n----\r\na\n---") << QString();
+        QTest::newRow("dashes among other text")
+            << true << i << e << l << f << QStringLiteral(" ---\r\n--- \r\n----\r\na\n---") << QString();
     }
     void checksBeforeAnything()
     {
@@ -178,22 +180,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "Novak" << "Jana"
-                               << " DO NOT change name of the file: \"OLMA 2005 Reg Novak Jana.txe\" Send it to us "
-                                  "directly"
-                               << "OLMA 2005 Reg Novak Jana" << "Saving Novak Jana OLMA 2005 Registration File";
+        QTest::newRow("plain")
+            << "Novak"
+            << "Jana"
+            << " DO NOT change name of the file: \"OLMA 2005 Reg Novak Jana.txe\" Send it to us "
+               "directly"
+            << "OLMA 2005 Reg Novak Jana"
+            << "Saving Novak Jana OLMA 2005 Registration File";
         QTest::newRow("first name a blank")
-            << "Novak" << " " << " DO NOT change name of the file: \"OLMA 2005 Reg Novak  .txe\" Send it to us directly"
-            << "OLMA 2005 Reg Novak  " << "Saving Novak   OLMA 2005 Registration File";
-        QTest::newRow("beyond ASCII") << "\u0141\u00f3d\u017a" << "\u20ac"
-                                      << " DO NOT change name of the file: \"OLMA 2005 Reg \u0141\u00f3d\u017a "
-                                         "\u20ac.txe\" Send it to us directly"
-                                      << "OLMA 2005 Reg \u0141\u00f3d\u017a \u20ac"
-                                      << "Saving \u0141\u00f3d\u017a \u20ac OLMA 2005 Registration File";
-        QTest::newRow("path separators") << "../up" << "a/b"
-                                         << " DO NOT change name of the file: \"OLMA 2005 Reg ../up a/b.txe\" Send it "
-                                            "to us directly"
-                                         << "OLMA 2005 Reg .._up a_b" << "Saving ../up a/b OLMA 2005 Registration File";
+            << "Novak"
+            << " "
+            << " DO NOT change name of the file: \"OLMA 2005 Reg Novak  .txe\" Send it to us directly"
+            << "OLMA 2005 Reg Novak  "
+            << "Saving Novak   OLMA 2005 Registration File";
+        QTest::newRow("beyond ASCII")
+            << "\u0141\u00f3d\u017a"
+            << "\u20ac"
+            << " DO NOT change name of the file: \"OLMA 2005 Reg \u0141\u00f3d\u017a "
+               "\u20ac.txe\" Send it to us directly"
+            << "OLMA 2005 Reg \u0141\u00f3d\u017a \u20ac"
+            << "Saving \u0141\u00f3d\u017a \u20ac OLMA 2005 Registration File";
+        QTest::newRow("path separators")
+            << "../up"
+            << "a/b"
+            << " DO NOT change name of the file: \"OLMA 2005 Reg ../up a/b.txe\" Send it "
+               "to us directly"
+            << "OLMA 2005 Reg .._up a_b"
+            << "Saving ../up a/b OLMA 2005 Registration File";
     }
     void noticeAndDialog()
     {
@@ -242,8 +255,9 @@ private Q_SLOTS:
         const int filesBefore = openFiles();
         form->SBSave->click();
         QCOMPARE(fileBytes(target), written ? registrationBytes(*form) : OldBytes);
-        const QStringList expected = exists ? QStringList{messages.shown[0].text, QStringLiteral("File exists overwrite?")}
-                                            : QStringList{messages.shown[0].text};
+        const QStringList expected =
+            exists ? QStringList{messages.shown[0].text, QStringLiteral("File exists overwrite?")}
+                   : QStringList{messages.shown[0].text};
         QCOMPARE(messages.texts(), expected);
         if (exists)
             QCOMPARE(messages.shown[1].buttons, Buttons::YesNo);
@@ -262,8 +276,8 @@ private Q_SLOTS:
         FileDialogAnswers dialog(target);
         form->SBSave->click();
         QCOMPARE(fileBytes(target), registrationBytes(*form));
-        QCOMPARE(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
-                                                 QFile::WriteUser);
+        QCOMPARE(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                 QFile::ReadUser | QFile::WriteUser);
     }
 
     // Every failure is the platform's I/O error in the error box; the old file stays as it
@@ -272,12 +286,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing folder") << "missing folder" << "Invalid filename.";
-        QTest::newRow("name too long") << "name too long" << "I/O error 123.";
-        QTest::newRow("NUL in the name") << "NUL in the name" << "I/O error 123.";
-        QTest::newRow("a folder chosen") << "a folder chosen" << "File access denied.";
-        QTest::newRow("read-only mount") << "read-only mount" << "File access denied.";
-        QTest::newRow("full disk") << "full disk" << "I/O error 112.";
+        QTest::newRow("missing folder") << "missing folder"
+                                        << "Invalid filename.";
+        QTest::newRow("name too long") << "name too long"
+                                       << "I/O error 123.";
+        QTest::newRow("NUL in the name") << "NUL in the name"
+                                         << "I/O error 123.";
+        QTest::newRow("a folder chosen") << "a folder chosen"
+                                         << "File access denied.";
+        QTest::newRow("read-only mount") << "read-only mount"
+                                         << "File access denied.";
+        QTest::newRow("full disk") << "full disk"
+                                   << "I/O error 112.";
     }
     void failedSave()
     {
@@ -397,7 +417,9 @@ private Q_SLOTS:
             QCOMPARE(messages.shown.last().text, message);
         QCOMPARE(fileBytes(target), written ? registrationBytes(*form) : OldBytes);
         QCOMPARE(entries(folder), QStringList{QStringLiteral("reg.txe")});
-        struct stat st{};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 07777), fileMode);
         ::chmod(QFile::encodeName(folder).constData(), 0755);

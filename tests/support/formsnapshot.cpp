@@ -26,9 +26,9 @@ QStringList formSnapshot(const TFrOLMA& f)
     text("EAFirstName", f.EAFirstName->text());
     text("EExtraNotes", f.EExtraNotes->text());
     const std::initializer_list<const QAbstractButton*> buttons{
-        f.CBPoster, f.CBSpeach, f.CBRadiatChem, f.CBRadiatPhys, f.CBRadiatBio,
-          f.CBRadicalChem, f.CBPhotoChem, f.CBLifeScience, f.CBEnvChem, f.CBSonoChem, f.CBAccNonP, f.RBSingleOcc,
-          f.RBDoubleOcc, f.RBSeniorOcc};
+        f.CBPoster,      f.CBSpeach,    f.CBRadiatChem,  f.CBRadiatPhys, f.CBRadiatBio,
+        f.CBRadicalChem, f.CBPhotoChem, f.CBLifeScience, f.CBEnvChem,    f.CBSonoChem,
+        f.CBAccNonP,     f.RBSingleOcc, f.RBDoubleOcc,   f.RBSeniorOcc};
     for (const QAbstractButton* b : buttons)
         state(b);
     text("LSum1", f.LSum1->text());

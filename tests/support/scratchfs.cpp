@@ -16,8 +16,9 @@ bool runningAsRoot()
 ScratchMount::ScratchMount(qint64 bytes)
 {
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
-    m_mounted = runningAsRoot() && m_dir.isValid() &&
-                ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
+    m_mounted =
+        runningAsRoot() && m_dir.isValid() &&
+        ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
 }
 
 ScratchMount::~ScratchMount()
@@ -28,8 +29,8 @@ ScratchMount::~ScratchMount()
 
 bool ScratchMount::remountReadOnly()
 {
-    return ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) ==
-           0;
+    return ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                   nullptr) == 0;
 }
 
 AsUnprivilegedUser::AsUnprivilegedUser()
