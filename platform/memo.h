@@ -11,11 +11,11 @@ class TMemo : public QPlainTextEdit
     Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
     // As the form definition gives a memo's content: lines, each appended with its break.
     Q_PROPERTY(QStringList lines READ lines WRITE setLines)
-public:
+  public:
     explicit TMemo(QWidget* parent = nullptr);
 
     QString text() const;
-    void setText(const QString& text);
+    void setText(QString text);
     void clear();
     // Adds the line and a break at the end when the text is empty or ends with a break;
     // otherwise a break and the line.
@@ -30,11 +30,11 @@ public:
     int typingLimit() const { return m_typingLimit; }
     void setTypingLimit(int limit) { m_typingLimit = limit; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
-private:
+  private:
     // Whether typing `inserted` (in the document's own terms) over the selection is allowed.
     bool mayInsert(const QString& inserted) const;
     int m_typingLimit = 0;
