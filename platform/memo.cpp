@@ -24,9 +24,9 @@ QString documentText(const QTextDocument& doc)
 }
 
 // A text the program sets, in the document's terms.
-QString documentForm(const QString& text)
+QString documentForm(QString text)
 {
-    QString form = text;
+    QString form = std::move(text);
     form.replace(CrLf, QString(QChar::ParagraphSeparator));
     form.replace(u'\n', QChar::LineSeparator);
     form.replace(u'\r', QChar::ParagraphSeparator);
@@ -55,13 +55,15 @@ QString TMemo::text() const
     return documentText(*document());
 }
 
-void TMemo::setText(const QString& text)
+void TMemo::setText(QString text)
 {
     // setPlainText would drop the separators this form keeps; a cursor inserts them as they are.
+    // A long text would also fill the undo stack with one step per line, so none is recorded.
     document()->clear();
+    document()->setUndoRedoEnabled(false);
     QTextCursor cursor(document());
-    cursor.insertText(documentForm(text));
-    document()->clearUndoRedoStacks();
+    cursor.insertText(documentForm(std::move(text)));
+    document()->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::Start);
 }
 

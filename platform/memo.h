@@ -15,7 +15,7 @@ class TMemo : public QPlainTextEdit
     explicit TMemo(QWidget* parent = nullptr);
 
     QString text() const;
-    void setText(const QString& text);
+    void setText(QString text);
     void clear();
     // Adds the line and a break at the end when the text is empty or ends with a break;
     // otherwise a break and the line.

@@ -1,5 +1,52 @@
 #include "regfile/savecommand.h"
 
 #include "form/frolma.h"
+#include "platform/messagebox.h"
+#include "regfile/filename.h"
+#include "regfile/filewriting.h"
+#include "regfile/registrationwriter.h"
+#include "regfile/savechecks.h"
 
-void saveRegistration(TFrOLMA&) {}
+#include <QFileInfo>
+
+namespace {
+
+QString nameNotice(const TFrOLMA& form)
+{
+    return QStringLiteral(" DO NOT change name of the file: \"") +
+           registrationName(form.ELastName->text(), form.EFirstName->text()) +
+           QStringLiteral(".txe\" Send it to us directly");
+}
+
+void prepareDialog(TFrOLMA& form)
+{
+    const QString last = form.ELastName->text();
+    const QString first = form.EFirstName->text();
+    form.SaveDialog1.FileName = proposedFileName(last, first);
+    form.SaveDialog1.Title =
+        QStringLiteral("Saving ") + last + u' ' + first + QStringLiteral(" OLMA 2005 Registration File");
+}
+
+// Asked whenever the file is there, also when it cannot be read.
+bool mayWrite(const QString& path)
+{
+    return !QFileInfo::exists(path) || messagebox::askYes(QStringLiteral("File exists overwrite?"));
+}
+
+} // namespace
+
+void saveRegistration(TFrOLMA& form)
+{
+    if (const QString refusal = saveRefusal(form); !refusal.isEmpty()) {
+        messagebox::error(refusal);
+        return;
+    }
+    messagebox::information(nameNotice(form));
+    prepareDialog(form);
+    if (!form.SaveDialog1.Execute())
+        return;
+    const QString path = form.SaveDialog1.FileName;
+    if (!mayWrite(path))
+        return;
+    writeFileWhole(path, [&form](QIODevice& out) { writeRegistration(form, out); });
+}

@@ -6,3 +6,5 @@ scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default "$@"
+# The registration reader's fuzz target, for a short fixed time.
+scripts/fuzz.sh 25

@@ -1,0 +1,46 @@
+#include "support/scratchfs.h"
+
+#include <QByteArray>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+constexpr uid_t Nobody = 65534;
+}
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+ScratchMount::ScratchMount(qint64 bytes)
+{
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
+    m_mounted =
+        runningAsRoot() && m_dir.isValid() &&
+        ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+ScratchMount::~ScratchMount()
+{
+    if (m_mounted)
+        ::umount2(m_dir.path().toLocal8Bit().constData(), MNT_DETACH);
+}
+
+bool ScratchMount::remountReadOnly()
+{
+    return ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                   nullptr) == 0;
+}
+
+AsUnprivilegedUser::AsUnprivilegedUser()
+{
+    if (setegid(Nobody) != 0 || seteuid(Nobody) != 0)
+        qFatal("cannot act as nobody");
+}
+
+AsUnprivilegedUser::~AsUnprivilegedUser()
+{
+    if (seteuid(0) != 0 || setegid(0) != 0)
+        qFatal("cannot return to root");
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+// What needs root: a file system of its own for a test, and acting as a user without root's
+// privileges (root writes and reads files whatever their mode says).
+bool runningAsRoot();
+
+// A small tmpfs mounted on a fresh folder, unmounted again by the destructor.
+class ScratchMount
+{
+  public:
+    explicit ScratchMount(qint64 bytes);
+    ~ScratchMount();
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    bool remountReadOnly();
+
+  private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+// While it lives, the process acts as the user "nobody".
+class AsUnprivilegedUser
+{
+  public:
+    AsUnprivilegedUser();
+    ~AsUnprivilegedUser();
+};

@@ -1,0 +1,142 @@
+// "Open ...": the dialog, what a failed Open leaves, and the path the dialog offers next.
+#include "platform/errorbox.h"
+#include "support/dialoganswers.h"
+#include "support/formfixture.h"
+#include "support/formsnapshot.h"
+#include "support/scratchfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+void fillSome(TFrOLMA& f)
+{
+    f.ELastName->setText(QStringLiteral("Shown"));
+    f.CBPoster->setChecked(true);
+    f.EAFirstName->setText(QStringLiteral("Adam"));
+    f.RTTitle->setText(QStringLiteral("kept\r\n"));
+}
+
+int openFiles()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+} // namespace
+
+class TestOpenCommand : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+  private Q_SLOTS:
+    void initTestCase() { setUpTestApplication(); }
+
+    void readsTheChosenFileWithoutAWord()
+    {
+        ShownForm form;
+        fillSome(*form);
+        MessageRecorder messages;
+        FileDialogAnswers dialog(fixturePath(QStringLiteral("full.txe")));
+        form->SBOpen->click();
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(dialog.shown.size(), 1);
+        QCOMPARE(dialog.shown[0].mode, TFileDialog::Mode::Open);
+        QCOMPARE(dialog.shown[0].title, QString());
+        QCOMPARE(dialog.shown[0].fileName, QString());
+        QCOMPARE(dialog.shown[0].nameFilter, QStringLiteral("OLMA Registration (*.txe)"));
+        ShownForm fresh;
+        readBytes(*fresh, fixture(QStringLiteral("full.txe")));
+        QCOMPARE(formSnapshot(*form), formSnapshot(*fresh));
+    }
+
+    void cancelChangesNothing()
+    {
+        ShownForm form;
+        fillSome(*form);
+        const QStringList before = formSnapshot(*form);
+        MessageRecorder messages;
+        FileDialogAnswers dialog(std::nullopt);
+        form->SBOpen->click();
+        QCOMPARE(dialog.shown.size(), 1);
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(formSnapshot(*form), before);
+    }
+
+    void failedOpenChangesNothing_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << "missing file"
+                                      << "File not found.";
+        QTest::newRow("missing folder") << "missing folder"
+                                        << "Invalid filename.";
+        QTest::newRow("a folder") << "a folder"
+                                  << "File access denied.";
+        QTest::newRow("NUL in the name") << "NUL in the name"
+                                         << "I/O error 123.";
+        QTest::newRow("file that cannot be read") << "file that cannot be read"
+                                                  << "File access denied.";
+    }
+    void failedOpenChangesNothing()
+    {
+        QFETCH(QString, place);
+        QString path = m_dir.filePath(QStringLiteral("missing.txe"));
+        if (place == u"missing folder")
+            path = m_dir.filePath(QStringLiteral("missing/reg.txe"));
+        else if (place == u"a folder")
+            path = m_dir.path();
+        else if (place == u"NUL in the name")
+            path = fixturePath(QStringLiteral("full.txe")) + QChar(u'\0') + QStringLiteral("x");
+        else if (place == u"file that cannot be read") {
+            path = m_dir.filePath(QStringLiteral("secret.txe"));
+            QVERIFY(writeBytes(path, fixture(QStringLiteral("full.txe"))));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+            QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        }
+        ShownForm form;
+        fillSome(*form);
+        const QStringList before = formSnapshot(*form);
+        MessageRecorder messages;
+        FileDialogAnswers dialog(path);
+        const int filesBefore = openFiles();
+        {
+            std::optional<AsUnprivilegedUser> user;
+            if (runningAsRoot() && place == u"file that cannot be read")
+                user.emplace();
+            form->SBOpen->click();
+        }
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].kind, messagebox::Kind::Error);
+        QCOMPARE(messages.shown[0].caption, errorbox::applicationTitle());
+        QTEST(messages.shown[0].text, "message");
+        QCOMPARE(formSnapshot(*form), before);
+        QCOMPARE(openFiles(), filesBefore);
+    }
+
+    // The dialog starts from the file of the last Open that succeeded.
+    void dialogOffersTheLastFileOpened()
+    {
+        ShownForm form;
+        MessageRecorder messages;
+        const QString good = fixturePath(QStringLiteral("minimal.txe"));
+        FileDialogAnswers dialog(good);
+        form->SBOpen->click();
+        dialog.answer = m_dir.filePath(QStringLiteral("missing.txe"));
+        form->SBOpen->click();
+        dialog.answer = std::nullopt;
+        form->SBOpen->click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("File not found.")});
+        QCOMPARE(dialog.shown.size(), 3);
+        QCOMPARE(dialog.shown[1].fileName, good);
+        QCOMPARE(dialog.shown[2].fileName, good);
+    }
+};
+
+QTEST_MAIN(TestOpenCommand)
+#include "tst_opencommand.moc"

@@ -1,0 +1,430 @@
+// "Save ...": the checks, the notice, the dialog, the overwrite question, and what is on disk
+// after every way a save can end.
+#include "platform/dateseparator.h"
+#include "platform/errorbox.h"
+#include "platform/platformerror.h"
+#include "regfile/filewriting.h"
+#include "regfile/registrationwriter.h"
+#include "support/dialoganswers.h"
+#include "support/formfixture.h"
+#include "support/formsnapshot.h"
+#include "support/scratchfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
+
+using messagebox::Answer;
+using messagebox::Buttons;
+using messagebox::Kind;
+
+namespace {
+
+const QByteArray OldBytes = "the registration saved before\r\n";
+
+void fillRequired(TFrOLMA& f, const QString& last = QStringLiteral("Novak"),
+                  const QString& first = QStringLiteral("Jana"))
+{
+    f.ELastName->setText(last);
+    f.EFirstName->setText(first);
+    f.EEmail->setText(QStringLiteral("jana.novak@example.org"));
+    f.EInstitution->setText(QStringLiteral("Institute of Physics"));
+    f.CBRadiatChem->setChecked(true);
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+int openFiles()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+// Passes the first `budget` bytes on to the file, then refuses as a full disk does.
+class FailingDevice : public QIODevice
+{
+  public:
+    FailingDevice(QIODevice& target, qint64 budget) : m_target(target), m_budget(budget)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        const qint64 passed = std::min(len, m_budget);
+        if (passed > 0 && m_target.write(data, passed) != passed)
+            return -1;
+        m_budget -= passed;
+        if (passed < len) {
+            errno = ENOSPC;
+            return passed > 0 ? passed : -1;
+        }
+        return len;
+    }
+
+  private:
+    QIODevice& m_target;
+    qint64 m_budget;
+};
+
+} // namespace
+
+class TestSaveCommand : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+  private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpTestApplication();
+        dateseparator::setOverride(u'-');
+    }
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void savesTheRegistrationAndSaysNothingMore()
+    {
+        ShownForm form;
+        fillRequired(*form);
+        const QStringList before = formSnapshot(*form);
+        MessageRecorder messages;
+        FileDialogAnswers dialog(path(QStringLiteral("reg.txe")));
+        form->SBSave->click();
+        QCOMPARE(fileBytes(path(QStringLiteral("reg.txe"))), fixture(QStringLiteral("minimal.txe")));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].kind, Kind::Information);
+        QCOMPARE(formSnapshot(*form), before);
+        QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("reg.txe")});
+    }
+
+    void checksBeforeAnything_data()
+    {
+        QTest::addColumn<bool>("field");
+        QTest::addColumn<QString>("institution");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        const QString i = QStringLiteral("Institute"), e = QStringLiteral("a@b.c"),
+                      l = QStringLiteral("Novak"), f = QStringLiteral("Jana"), t = QStringLiteral("\r\n");
+        QTest::newRow("all fail") << false << QString() << QString() << QString() << QString()
+                                  << QStringLiteral("---")
+                                  << QStringLiteral("You MUST write your first name!");
+        QTest::newRow("only the field")
+            << false << i << e << l << f << t << QStringLiteral("You MUST write field first!");
+        QTest::newRow("institution") << true << QString() << e << l << f << t
+                                     << QStringLiteral("You MUST write your Institution first!");
+        QTest::newRow("e-mail over institution") << true << QString() << QString() << l << f << t
+                                                 << QStringLiteral("You MUST write your e-mail first!");
+        QTest::newRow("last name over e-mail") << true << i << QString() << QString() << f << t
+                                               << QStringLiteral("You MUST write your last name!");
+        QTest::newRow("first name over last name") << true << i << e << QString() << QString() << t
+                                                   << QStringLiteral("You MUST write your first name!");
+        QTest::newRow("title line ---") << true << i << e << l << f << QStringLiteral("a\r\n---\r\nb")
+                                        << QStringLiteral("A line of the title MUST NOT be ---!");
+        QTest::newRow("title first line ---") << true << i << e << l << f << QStringLiteral("---\r\n")
+                                              << QStringLiteral("A line of the title MUST NOT be ---!");
+        QTest::newRow("field over title") << false << i << e << l << f << QStringLiteral("---")
+                                          << QStringLiteral("You MUST write field first!");
+        QTest::newRow("blanks are content") << true << QStringLiteral(" ") << QStringLiteral(" ")
+                                            << QStringLiteral(" ") << QStringLiteral(" ") << t << QString();
+        QTest::newRow("dashes among other text")
+            << true << i << e << l << f << QStringLiteral(" ---\r\n--- \r\n----\r\na\n---") << QString();
+    }
+    void checksBeforeAnything()
+    {
+        QFETCH(QString, message);
+        ShownForm form;
+        QFETCH(bool, field);
+        form->CBSonoChem->setChecked(field);
+        QFETCH(QString, institution);
+        form->EInstitution->setText(institution);
+        QFETCH(QString, email);
+        form->EEmail->setText(email);
+        QFETCH(QString, last);
+        form->ELastName->setText(last);
+        QFETCH(QString, first);
+        form->EFirstName->setText(first);
+        QFETCH(QString, title);
+        form->RTTitle->setText(title);
+        MessageRecorder messages;
+        FileDialogAnswers dialog(std::nullopt);
+        form->SBSave->click();
+        if (message.isEmpty()) {
+            QCOMPARE(dialog.shown.size(), 1);
+            return;
+        }
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].kind, Kind::Error);
+        QCOMPARE(messages.shown[0].caption, QStringLiteral("Error"));
+        QCOMPARE(messages.shown[0].text, message);
+        QCOMPARE(messages.shown[0].buttons, Buttons::Ok);
+        QVERIFY(dialog.shown.isEmpty());
+    }
+
+    void noticeAndDialog_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain")
+            << "Novak"
+            << "Jana"
+            << " DO NOT change name of the file: \"OLMA 2005 Reg Novak Jana.txe\" Send it to us "
+               "directly"
+            << "OLMA 2005 Reg Novak Jana"
+            << "Saving Novak Jana OLMA 2005 Registration File";
+        QTest::newRow("first name a blank")
+            << "Novak"
+            << " "
+            << " DO NOT change name of the file: \"OLMA 2005 Reg Novak  .txe\" Send it to us directly"
+            << "OLMA 2005 Reg Novak  "
+            << "Saving Novak   OLMA 2005 Registration File";
+        QTest::newRow("beyond ASCII")
+            << "\u0141\u00f3d\u017a"
+            << "\u20ac"
+            << " DO NOT change name of the file: \"OLMA 2005 Reg \u0141\u00f3d\u017a "
+               "\u20ac.txe\" Send it to us directly"
+            << "OLMA 2005 Reg \u0141\u00f3d\u017a \u20ac"
+            << "Saving \u0141\u00f3d\u017a \u20ac OLMA 2005 Registration File";
+        QTest::newRow("path separators")
+            << "../up"
+            << "a/b"
+            << " DO NOT change name of the file: \"OLMA 2005 Reg ../up a/b.txe\" Send it "
+               "to us directly"
+            << "OLMA 2005 Reg .._up a_b"
+            << "Saving ../up a/b OLMA 2005 Registration File";
+    }
+    void noticeAndDialog()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        ShownForm form;
+        fillRequired(*form, last, first);
+        MessageRecorder messages;
+        FileDialogAnswers dialog(std::nullopt);
+        form->SBSave->click();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].kind, Kind::Information);
+        QCOMPARE(messages.shown[0].caption, QStringLiteral("Information"));
+        QCOMPARE(messages.shown[0].buttons, Buttons::Ok);
+        QTEST(messages.shown[0].text, "notice");
+        QCOMPARE(dialog.shown.size(), 1);
+        QCOMPARE(dialog.shown[0].mode, TFileDialog::Mode::Save);
+        QTEST(dialog.shown[0].fileName, "proposed");
+        QTEST(dialog.shown[0].title, "title");
+        QCOMPARE(dialog.shown[0].nameFilter, QStringLiteral("OLMA Registration (*.txe)"));
+        QCOMPARE(dialog.shown[0].defaultSuffix, QStringLiteral("txe"));
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Yes") << true << Answer::Yes << true;
+        QTest::newRow("No") << true << Answer::No << false;
+        QTest::newRow("close box") << true << Answer::Cancel << false;
+        QTest::newRow("no file, no question") << false << Answer::No << true;
+    }
+    void overwriteQuestion()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, written);
+        const QString target = path(QStringLiteral("reg.txe"));
+        if (exists)
+            QVERIFY(writeBytes(target, OldBytes));
+        ShownForm form;
+        fillRequired(*form);
+        QFETCH(Answer, answer);
+        MessageRecorder messages(answer);
+        FileDialogAnswers dialog(target);
+        const int filesBefore = openFiles();
+        form->SBSave->click();
+        QCOMPARE(fileBytes(target), written ? registrationBytes(*form) : OldBytes);
+        const QStringList expected =
+            exists ? QStringList{messages.shown[0].text, QStringLiteral("File exists overwrite?")}
+                   : QStringList{messages.shown[0].text};
+        QCOMPARE(messages.texts(), expected);
+        if (exists)
+            QCOMPARE(messages.shown[1].buttons, Buttons::YesNo);
+        QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("reg.txe")});
+        QCOMPARE(openFiles(), filesBefore);
+    }
+
+    void replacedFileKeepsItsMode()
+    {
+        const QString target = path(QStringLiteral("reg.txe"));
+        QVERIFY(writeBytes(target, OldBytes));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        ShownForm form;
+        fillRequired(*form);
+        MessageRecorder messages(Answer::Yes);
+        FileDialogAnswers dialog(target);
+        form->SBSave->click();
+        QCOMPARE(fileBytes(target), registrationBytes(*form));
+        QCOMPARE(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                 QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // Every failure is the platform's I/O error in the error box; the old file stays as it
+    // was, nothing half-written is left and no file stays open.
+    void failedSave_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder") << "missing folder"
+                                        << "Invalid filename.";
+        QTest::newRow("name too long") << "name too long"
+                                       << "I/O error 123.";
+        QTest::newRow("NUL in the name") << "NUL in the name"
+                                         << "I/O error 123.";
+        QTest::newRow("a folder chosen") << "a folder chosen"
+                                         << "File access denied.";
+        QTest::newRow("read-only mount") << "read-only mount"
+                                         << "File access denied.";
+        QTest::newRow("full disk") << "full disk"
+                                   << "I/O error 112.";
+    }
+    void failedSave()
+    {
+        QFETCH(QString, place);
+        ScratchMount mount(64 * 1024);
+        QString folder = m_dir->path();
+        QString target;
+        if (place == u"missing folder") {
+            target = path(QStringLiteral("missing/reg.txe"));
+        } else if (place == u"name too long") {
+            target = path(QString(300, u'n') + QStringLiteral(".txe"));
+        } else if (place == u"NUL in the name") {
+            target = path(QStringLiteral("reg") + QChar(u'\0') + QStringLiteral("x.txe"));
+        } else if (place == u"a folder chosen") {
+            target = path(QStringLiteral("reg.txe"));
+            QVERIFY(QDir().mkdir(target));
+        } else {
+            if (!mount.mounted())
+                QSKIP("needs root to mount a small tmpfs");
+            folder = mount.path();
+            target = folder + QStringLiteral("/reg.txe");
+            QVERIFY(writeBytes(target, OldBytes));
+            if (place == u"read-only mount") {
+                QVERIFY(mount.remountReadOnly());
+            } else {
+                QFile filler(folder + QStringLiteral("/filler"));
+                QVERIFY(filler.open(QIODevice::WriteOnly));
+                const QByteArray more(256 * 1024, 'f');
+                QVERIFY(filler.write(more) != more.size() || !filler.flush());
+            }
+        }
+        const QStringList before = entries(folder);
+        const QByteArray old = QFileInfo(target).isFile() ? fileBytes(target) : QByteArray();
+        ShownForm form;
+        fillRequired(*form);
+        MessageRecorder messages(Answer::Yes);
+        FileDialogAnswers dialog(target);
+        const int filesBefore = openFiles();
+        form->SBSave->click();
+        QVERIFY(!messages.shown.isEmpty());
+        QCOMPARE(messages.shown.last().kind, Kind::Error);
+        QCOMPARE(messages.shown.last().caption, errorbox::applicationTitle());
+        QTEST(messages.shown.last().text, "message");
+        QCOMPARE(entries(folder), before);
+        if (!old.isEmpty())
+            QCOMPARE(fileBytes(target), old);
+        QCOMPARE(openFiles(), filesBefore);
+    }
+
+    // A write refused after any number of bytes leaves the old file as it was.
+    void writeRefusedPartWay_data()
+    {
+        QTest::addColumn<qint64>("budget");
+        for (const qint64 n : {0, 1, 127, 128, 129})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+        QTest::newRow("all but the last byte") << qint64(-1);
+    }
+    void writeRefusedPartWay()
+    {
+        QFETCH(qint64, budget);
+        const QString target = path(QStringLiteral("reg.txe"));
+        QVERIFY(writeBytes(target, OldBytes));
+        ShownForm form;
+        fillRequired(*form);
+        if (budget < 0)
+            budget = registrationBytes(*form).size() - 1;
+        try {
+            writeFileWhole(target, [&](QIODevice& file) {
+                FailingDevice failing(file, budget);
+                writeRegistration(*form, failing);
+            });
+            QFAIL("the refused write was not reported");
+        } catch (const IoError& e) {
+            QCOMPARE(e.code(), iocode::DiskFull);
+        }
+        QCOMPARE(fileBytes(target), OldBytes);
+        QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("reg.txe")});
+    }
+
+    // Without root's privileges the file's and the folder's modes count.
+    void withoutRootsPrivileges_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("read-only file") << 0777 << 0444 << "File access denied." << false;
+        QTest::newRow("file that cannot be read") << 0777 << 0222 << QString() << true;
+        QTest::newRow("folder that takes no new file") << 0555 << 0666 << QString() << true;
+    }
+    void withoutRootsPrivileges()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        QFETCH(QString, message);
+        QFETCH(bool, written);
+        const QString folder = path(QStringLiteral("shared"));
+        const QString target = folder + QStringLiteral("/reg.txe");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeBytes(target, OldBytes));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(fileMode)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        ShownForm form;
+        fillRequired(*form);
+        MessageRecorder messages(Answer::Yes);
+        FileDialogAnswers dialog(target);
+        {
+            std::optional<AsUnprivilegedUser> user;
+            if (runningAsRoot())
+                user.emplace();
+            form->SBSave->click();
+        }
+        QCOMPARE(messages.texts().mid(1, 1), QStringList{QStringLiteral("File exists overwrite?")});
+        QCOMPARE(messages.shown.size(), message.isEmpty() ? 2 : 3);
+        if (!message.isEmpty())
+            QCOMPARE(messages.shown.last().text, message);
+        QCOMPARE(fileBytes(target), written ? registrationBytes(*form) : OldBytes);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("reg.txe")});
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), fileMode);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+};
+
+QTEST_MAIN(TestSaveCommand)
+#include "tst_savecommand.moc"
