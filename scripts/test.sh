@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# The registration reader's fuzz target, for a short fixed time (its own clang build).
+scripts/fuzz.sh 25
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default "$@"
-# The registration reader's fuzz target, for a short fixed time.
-scripts/fuzz.sh 25
