@@ -245,6 +245,8 @@ void TestLayout::staticTexts()
     QVERIFY(label->autoFillBackground());
     QCOMPARE(label->palette().color(QPalette::Window), paper);
     QCOMPARE(!label->isEnabled(), greyed);
+    if (const auto* own = qobject_cast<const TLabel*>(label); own && own->autoSize())
+        QCOMPARE(label->size(), label->sizeHint());
 }
 
 void TestLayout::feeLineReadsAsASum_data()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 #include <QTextDocument>
@@ -21,6 +22,25 @@ const QColor BankGrey(0xEA, 0xEA, 0xEA);
 QImage render(QWidget* w)
 {
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The widget painted through a scaled painter, as on a printer's page.
+QImage render(QWidget* w, qreal scale)
+{
+    QImage image((QSizeF(w->size()) * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+void addScales()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("screen") << 1.0;
+    QTest::newRow("300 dpi") << 300.0 / 96;
+    QTest::newRow("600 dpi") << 600.0 / 96;
 }
 
 bool isRed(QRgb p)
@@ -132,7 +152,9 @@ class TestPicture : public QObject
     void bandColours();
     void entriesAreLightCyan();
     void bankBlockIsGreyAndNotGreyed();
+    void redPhrasesShowNoBlackWords_data() { addScales(); }
     void redPhrasesShowNoBlackWords();
+    void ordinalSuffixStandsRaisedBetweenTwoAndName_data() { addScales(); }
     void ordinalSuffixStandsRaisedBetweenTwoAndName();
 };
 
@@ -224,8 +246,9 @@ void TestPicture::bankBlockIsGreyAndNotGreyed()
 
 void TestPicture::redPhrasesShowNoBlackWords()
 {
+    QFETCH(qreal, scale);
     ShownForm form;
-    const QImage sentence = render(form->Label49);
+    const QImage sentence = render(form->Label49, scale);
     const QList<Run> black = inkRuns(sentence, isDark);
     const QList<Run> red = phrases(inkRuns(sentence, isRed), black);
     QCOMPARE(red.size(), 3);
@@ -234,8 +257,8 @@ void TestPicture::redPhrasesShowNoBlackWords()
     const QStringList words = {QStringLiteral("IBAN number"), QStringLiteral("OLMA 2005 adnotation"),
                                QStringLiteral("identification of the participant(s)")};
     for (int i = 0; i < 3; ++i) {
-        QVERIFY2(std::abs(red[i].right - red[i].left + 1 - fm.horizontalAdvance(words[i])) <= 3,
-                 qPrintable(words[i]));
+        const int width = red[i].right - red[i].left + 1;
+        QVERIFY2(std::abs(width - fm.horizontalAdvance(words[i]) * scale) <= 3 * scale, qPrintable(words[i]));
         const QImage box = sentence.copy(red[i].left, 0, red[i].right - red[i].left + 1, sentence.height());
         QVERIFY2(inkRuns(box, isDark).isEmpty(), qPrintable(words[i]));
     }
@@ -247,22 +270,27 @@ void TestPicture::redPhrasesShowNoBlackWords()
 
 void TestPicture::ordinalSuffixStandsRaisedBetweenTwoAndName()
 {
+    QFETCH(qreal, scale);
     ShownForm form;
-    const QImage title = render(form->Label1);
+    const QImage title = render(form->Label1, scale);
     const QRgb face = title.pixel(0, 0);
     const QList<Run> runs = inkRuns(title, [face](QRgb p) { return qGray(p) < qGray(face) - 80; });
     QVERIFY(runs.size() > 3);
     const Run two = runs[0];
     // The suffix's letters end well above the baseline of the "2"; the name's reach it.
     int name = 1;
-    while (name < runs.size() && runs[name].bottom < two.bottom - 3)
+    while (name < runs.size() && runs[name].bottom < two.bottom - 3 * scale)
         ++name;
     QVERIFY2(name > 1, "no raised suffix after the 2");
     QVERIFY(name < runs.size());
-    const Run suffix{runs[1].left, runs[name - 1].right, runs[1].top, runs[name - 1].bottom};
+    Run suffix = runs[1];
+    for (int i = 2; i < name; ++i) {
+        suffix.right = runs[i].right;
+        suffix.top = std::min(suffix.top, runs[i].top);
+    }
     QVERIFY(suffix.left > two.right);
     QVERIFY(suffix.right < runs[name].left);
-    QVERIFY2(std::abs(suffix.top - two.top) <= 3, "the suffix stands at the top of the 2");
+    QVERIFY2(std::abs(suffix.top - two.top) <= 3 * scale, "the suffix stands at the top of the 2");
     QVERIFY2(two.bottom < title.height() - 1, "the 2 is cut at the bottom");
 }
 
