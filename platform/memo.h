@@ -10,9 +10,7 @@ class TMemo : public QPlainTextEdit
     Q_OBJECT
     Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
     Q_PROPERTY(QString lines READ text WRITE setText)
-    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
-    Q_PROPERTY(qreal documentMargin READ documentMargin WRITE setDocumentMargin)
-  public:
+public:
     explicit TMemo(QWidget* parent = nullptr);
 
     QString text() const;
@@ -34,11 +32,14 @@ class TMemo : public QPlainTextEdit
     qreal documentMargin() const;
     void setDocumentMargin(qreal margin);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
-  private:
+private:
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(qreal documentMargin READ documentMargin WRITE setDocumentMargin)
+
     // Whether typing `inserted` (in the document's own terms) over the selection is allowed.
     bool mayInsert(const QString& inserted) const;
     int m_typingLimit = 0;
