@@ -7,12 +7,12 @@ class QWidget;
 // nanoseconds on standard output and leaves the process at once.
 class FirstPaintProbe : public QObject
 {
-  public:
+public:
     explicit FirstPaintProbe(QWidget* window);
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     QWidget* m_window;
 };

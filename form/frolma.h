@@ -13,7 +13,7 @@
 class TFrOLMA : public QWidget, public Ui::TFrOLMA
 {
     Q_OBJECT
-  public:
+public:
     explicit TFrOLMA(QWidget* parent = nullptr);
 
     TFileDialog SaveDialog1{TFileDialog::Mode::Save};
@@ -35,11 +35,11 @@ class TFrOLMA : public QWidget, public Ui::TFrOLMA
     void SBTemplateInfoClick(QObject* Sender);
     void SBExitClick(QObject* Sender);
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void connectHandlers();
     // The filler band takes what the command bar leaves of the window's height.
     void alignFiller();

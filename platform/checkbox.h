@@ -6,9 +6,9 @@
 class TCheckBox : public QCheckBox
 {
     Q_OBJECT
-  public:
+public:
     explicit TCheckBox(QWidget* parent = nullptr);
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void Click();
 };

@@ -9,7 +9,7 @@
 // Refuses, with a beep, what the user may not type or paste into the box.
 class TEditValidator : public QValidator
 {
-  public:
+public:
     explicit TEditValidator(TEdit* edit) : QValidator(edit), m_edit(edit) {}
 
     State validate(QString& input, int&) const override
@@ -26,7 +26,7 @@ class TEditValidator : public QValidator
         return Acceptable;
     }
 
-  private:
+private:
     TEdit* m_edit;
 };
 

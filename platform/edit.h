@@ -9,7 +9,7 @@ class TEdit : public QLineEdit
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
     Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
-  public:
+public:
     explicit TEdit(QWidget* parent = nullptr);
 
     // Sets the text whole; Change runs when it differs from the current one.
@@ -18,10 +18,10 @@ class TEdit : public QLineEdit
     int typingLimit() const { return m_typingLimit; }
     void setTypingLimit(int limit) { m_typingLimit = limit; }
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void Change();
 
-  private:
+private:
     friend class TEditValidator;
     int m_typingLimit = 0;
     bool m_settingByProgram = false;

@@ -7,7 +7,7 @@
 // runs it modally and, when the user chose a file, leaves the chosen full path in FileName.
 class TFileDialog
 {
-  public:
+public:
     enum class Mode { Open, Save };
 
     explicit TFileDialog(Mode mode) : m_mode(mode) {}
@@ -33,6 +33,6 @@ class TFileDialog
     using Hook = std::function<std::optional<QString>(const TFileDialog&)>;
     static void setHook(Hook hook);
 
-  private:
+private:
     Mode m_mode;
 };

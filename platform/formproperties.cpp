@@ -19,8 +19,10 @@ bool isEntry(const QWidget* w)
 void setBackground(QWidget* w, const QColor& colour)
 {
     QPalette pal = w->palette();
-    // Entry fields paint their inside with Base; everything else fills its background role.
-    pal.setColor(isEntry(w) ? QPalette::Base : w->backgroundRole(), colour);
+    pal.setColor(w->backgroundRole(), colour);
+    // An entry paints its text area in Base, in every state, disabled included.
+    if (isEntry(w))
+        pal.setColor(QPalette::Base, colour);
     w->setPalette(pal);
     w->setAutoFillBackground(!isEntry(w));
 }
@@ -45,6 +47,11 @@ void apply(QWidget* w)
     if (const QVariant size = w->property("pixelSize"); size.isValid()) {
         QFont f = w->font();
         f.setPixelSize(size.toInt());
+        w->setFont(f);
+    }
+    if (const QVariant spacing = w->property("wordSpacing"); spacing.isValid()) {
+        QFont f = w->font();
+        f.setWordSpacing(spacing.toReal());
         w->setFont(f);
     }
     if (w->property("buttonFace").toBool())

@@ -8,17 +8,17 @@ class TLabel : public QLabel
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
-  public:
+public:
     explicit TLabel(QWidget* parent = nullptr);
 
     void setText(const QString& text);
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
 
-  protected:
+protected:
     void changeEvent(QEvent* event) override;
 
-  private:
+private:
     void fitToText();
     bool m_autoSize = true;
 };

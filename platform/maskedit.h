@@ -12,7 +12,7 @@ class TMaskEdit : public QLineEdit
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
-  public:
+public:
     explicit TMaskEdit(QWidget* parent = nullptr);
 
     QString text() const;
@@ -23,12 +23,12 @@ class TMaskEdit : public QLineEdit
     // Whether the user changed the box since it got the focus or was last set.
     bool changedByUser() const { return m_changed; }
 
-  protected:
+protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     void applyMask();
     // Throws the invalid-input error, keeping the focus here, when the year is incomplete.
     void validateEdit();

@@ -146,3 +146,25 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     textCursor().insertText(form);
     ensureCursorVisible();
 }
+
+Qt::Alignment TMemo::alignment() const
+{
+    return document()->defaultTextOption().alignment();
+}
+
+void TMemo::setAlignment(Qt::Alignment alignment)
+{
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(alignment);
+    document()->setDefaultTextOption(option);
+}
+
+qreal TMemo::documentMargin() const
+{
+    return document()->documentMargin();
+}
+
+void TMemo::setDocumentMargin(qreal margin)
+{
+    document()->setDocumentMargin(margin);
+}

@@ -11,7 +11,9 @@ class TMemo : public QPlainTextEdit
     Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
     // As the form definition gives a memo's content: lines, each appended with its break.
     Q_PROPERTY(QStringList lines READ lines WRITE setLines)
-  public:
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(qreal documentMargin READ documentMargin WRITE setDocumentMargin)
+public:
     explicit TMemo(QWidget* parent = nullptr);
 
     QString text() const;
@@ -30,11 +32,17 @@ class TMemo : public QPlainTextEdit
     int typingLimit() const { return m_typingLimit; }
     void setTypingLimit(int limit) { m_typingLimit = limit; }
 
-  protected:
+    // How the lines stand between the memo's edges, and the room around them.
+    Qt::Alignment alignment() const;
+    void setAlignment(Qt::Alignment alignment);
+    qreal documentMargin() const;
+    void setDocumentMargin(qreal margin);
+
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
-  private:
+private:
     // Whether typing `inserted` (in the document's own terms) over the selection is allowed.
     bool mayInsert(const QString& inserted) const;
     int m_typingLimit = 0;

@@ -8,17 +8,17 @@
 class TPanel : public QWidget
 {
     Q_OBJECT
-  public:
+public:
     enum Bevel { None, Raised, Lowered };
     Q_ENUM(Bevel)
 
-  private:
+private:
     Q_PROPERTY(Bevel bevelInner READ bevelInner WRITE setBevelInner)
     Q_PROPERTY(Bevel bevelOuter READ bevelOuter WRITE setBevelOuter)
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
     Q_PROPERTY(bool inputEnabled READ inputEnabled WRITE setInputEnabled)
 
-  public:
+public:
     explicit TPanel(QWidget* parent = nullptr);
 
     Bevel bevelInner() const { return m_inner; }
@@ -30,11 +30,11 @@ class TPanel : public QWidget
     bool inputEnabled() const { return m_inputEnabled; }
     void setInputEnabled(bool on);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
-  private:
+private:
     void blockInputOf(QWidget* child);
 
     Bevel m_inner = Raised;

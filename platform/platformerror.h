@@ -7,12 +7,12 @@
 // guard shows its message in the application's error box.
 class PlatformError : public std::exception
 {
-  public:
+public:
     explicit PlatformError(QString message);
     const QString& message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
-  private:
+private:
     QString m_message;
     QByteArray m_utf8;
 };
@@ -21,7 +21,7 @@ class PlatformError : public std::exception
 // Windows numbering the registration program has always reported.
 class IoError : public PlatformError
 {
-  public:
+public:
     explicit IoError(int code);
     int code() const noexcept { return m_code; }
 
@@ -31,7 +31,7 @@ class IoError : public PlatformError
     // The error for the errno the last failed file operation on `path` left behind.
     [[nodiscard]] static IoError fromErrno(int err, const QString& path);
 
-  private:
+private:
     int m_code;
 };
 

@@ -9,19 +9,19 @@ class TRadioButton : public QRadioButton
 {
     Q_OBJECT
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop)
-  public:
+public:
     explicit TRadioButton(QWidget* parent = nullptr);
 
     bool tabStop() const { return m_tabStop; }
     void setTabStop(bool on);
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void Click();
 
-  protected:
+protected:
     void focusInEvent(QFocusEvent* event) override;
 
-  private:
+private:
     // Qt lets Tab reach only the focused option of a group; the tab stops decide here instead.
     void applyTabStopsOfGroup();
 

@@ -6,6 +6,6 @@
 class TSpeedButton : public QPushButton
 {
     Q_OBJECT
-  public:
+public:
     explicit TSpeedButton(QWidget* parent = nullptr);
 };

@@ -4,7 +4,7 @@
 // The default printer could not be found or opened; the handler's guard shows the text.
 class PrinterError : public PlatformError
 {
-  public:
+public:
     using PlatformError::PlatformError;
 
     [[nodiscard]] static PrinterError noDefaultPrinter();

@@ -8,12 +8,12 @@
 // the scope is left.
 class ScopedHide
 {
-  public:
+public:
     explicit ScopedHide(std::initializer_list<QWidget*> widgets);
     ~ScopedHide();
     ScopedHide(const ScopedHide&) = delete;
     ScopedHide& operator=(const ScopedHide&) = delete;
 
-  private:
+private:
     QList<QPointer<QWidget>> m_hidden;
 };

@@ -8,7 +8,7 @@ class QIODevice;
 // every read past the end of the data gives an empty line.
 class LineReader
 {
-  public:
+public:
     explicit LineReader(QIODevice& in) : m_in(in) {}
 
     // The next line without its line end; a failed read raises the platform's I/O error.
@@ -16,7 +16,7 @@ class LineReader
     // Whether the data have ended: no byte is left before the end of the file or a 1A.
     bool atEnd();
 
-  private:
+private:
     // Makes the next byte available; false at the end of the data.
     bool haveByte();
 

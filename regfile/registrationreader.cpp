@@ -45,7 +45,7 @@ QString dateText(const QString& line)
 
 class Reader
 {
-  public:
+public:
     Reader(QIODevice& in, TFrOLMA& form) : m_lines(in), m_form(form) {}
 
     QString text() { return codepage::decode(m_lines.readLine()); }
@@ -80,7 +80,7 @@ class Reader
         }
     }
 
-  private:
+private:
     LineReader m_lines;
     TFrOLMA& m_form;
 };

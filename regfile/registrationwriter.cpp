@@ -11,7 +11,7 @@ namespace {
 
 class LineWriter
 {
-  public:
+public:
     explicit LineWriter(QIODevice& out) : m_out(out) {}
 
     // The text's bytes exactly as held, then the line end.
@@ -26,7 +26,7 @@ class LineWriter
         line((form.*l.box)->isChecked() ? l.checked : l.unchecked);
     }
 
-  private:
+private:
     void put(QByteArrayView bytes)
     {
         if (m_out.write(bytes.data(), bytes.size()) != bytes.size())

@@ -21,6 +21,8 @@ void setUpApplication(QApplication& app)
     font.setPixelSize(11);
     QApplication::setFont(font);
     app.setQuitOnLastWindowClosed(true);
+    // Lets the desktop match the window to its installed launcher entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.OLMAS2005_Reg"));
 }
 
 TFrOLMA* createMainForm()

@@ -5,7 +5,7 @@
 class TestCodePage : public QObject
 {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void everyByteComesBackUnchanged()
     {
         QByteArray all(256, Qt::Uninitialized);

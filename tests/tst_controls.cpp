@@ -27,7 +27,7 @@ QWidget* focusAfterTabs(QWidget* start, int tabs)
 class TestControls : public QObject
 {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void checkBoxClickRunsOncePerRealChange()

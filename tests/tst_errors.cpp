@@ -30,7 +30,7 @@ static void whenBoxOpens(std::function<void(QMessageBox*)> act)
 class TestErrors : public QObject
 {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void applicationTitle_data()

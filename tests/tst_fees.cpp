@@ -24,7 +24,7 @@ static void perform(TFrOLMA& form, const QString& step)
 class TestFees : public QObject
 {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void noRoomIsCheckedBeforeTheWindowShows()

@@ -25,7 +25,7 @@ QList<QByteArray> linesOf(const QByteArray& bytes)
 class TestLineReader : public QObject
 {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void lines_data()
     {
         using L = QList<QByteArray>;

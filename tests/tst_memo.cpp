@@ -9,7 +9,7 @@
 class TestMemo : public QObject
 {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void startsWithOneLineBreak()

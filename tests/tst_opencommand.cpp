@@ -34,7 +34,7 @@ class TestOpenCommand : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void readsTheChosenFileWithoutAWord()

@@ -161,7 +161,7 @@ class TestPrint : public QObject
         return *run;
     }
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();

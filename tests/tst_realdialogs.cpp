@@ -47,7 +47,7 @@ class TestRealDialogs : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();

@@ -46,7 +46,7 @@ class TestRegistrationFile : public QObject
     QTemporaryDir m_dir;
     QByteArray m_hugeLine;
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();

@@ -49,13 +49,13 @@ int openFiles()
 // Passes the first `budget` bytes on to the file, then refuses as a full disk does.
 class FailingDevice : public QIODevice
 {
-  public:
+public:
     FailingDevice(QIODevice& target, qint64 budget) : m_target(target), m_budget(budget)
     {
         open(QIODevice::WriteOnly);
     }
 
-  protected:
+protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 len) override
     {
@@ -70,7 +70,7 @@ class FailingDevice : public QIODevice
         return len;
     }
 
-  private:
+private:
     QIODevice& m_target;
     qint64 m_budget;
 };
@@ -84,7 +84,7 @@ class TestSaveCommand : public QObject
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();

@@ -10,7 +10,7 @@
 class TestWindow : public QObject
 {
     Q_OBJECT
-  private Q_SLOTS:
+private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
 
     void windowIsAFixedToolLikeFrame()

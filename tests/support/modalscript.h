@@ -11,13 +11,13 @@ class QWidget;
 // is handed to the next step, which looks at it and answers through its widgets.
 class ModalScript : public QObject
 {
-  public:
+public:
     using Step = std::function<void(QWidget*)>;
     explicit ModalScript(QList<Step> steps);
     // How many steps have been played.
     int played() const { return m_played; }
 
-  private:
+private:
     void poll();
     QList<Step> m_steps;
     int m_played = 0;

@@ -10,7 +10,7 @@
 // test process should that die first.
 class PrivateCups
 {
-  public:
+public:
     PrivateCups();
     ~PrivateCups();
     PrivateCups(const PrivateCups&) = delete;
@@ -34,7 +34,7 @@ class PrivateCups
     static QString titleOf(const QString& job);
     QString errorLog() const;
 
-  private:
+private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     void writeConfiguration();
     bool start();

@@ -9,14 +9,14 @@ bool runningAsRoot();
 // A small tmpfs mounted on a fresh folder, unmounted again by the destructor.
 class ScratchMount
 {
-  public:
+public:
     explicit ScratchMount(qint64 bytes);
     ~ScratchMount();
     bool mounted() const { return m_mounted; }
     QString path() const { return m_dir.path(); }
     bool remountReadOnly();
 
-  private:
+private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
 };
@@ -24,7 +24,7 @@ class ScratchMount
 // While it lives, the process acts as the user "nobody".
 class AsUnprivilegedUser
 {
-  public:
+public:
     AsUnprivilegedUser();
     ~AsUnprivilegedUser();
 };

@@ -1,0 +1,298 @@
+// The window as a participant sees it: the rendered window against the reference picture
+// tests/data/window.png, and pixel checks that hold whatever the reference shows. The
+// reference is regenerated only on purpose: `cmake --build --preset default --target
+// update_reference_picture`, then look at it before committing it.
+#include "support/formfixture.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+const QColor White(Qt::white);
+const QColor Cyan(0xD8, 0xFA, 0xFA);
+const QColor BankGrey(0xEA, 0xEA, 0xEA);
+
+QImage render(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The widget painted through a scaled painter, as on a printer's page.
+QImage render(QWidget* w, qreal scale)
+{
+    QImage image((QSizeF(w->size()) * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+void addScales()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("screen") << 1.0;
+    QTest::newRow("300 dpi") << 300.0 / 96;
+    QTest::newRow("600 dpi") << 600.0 / 96;
+}
+
+bool isRed(QRgb p)
+{
+    return qRed(p) > 160 && qGreen(p) < 110 && qBlue(p) < 110;
+}
+
+// Dark and without a red cast: black text and its grey edges.
+bool isDark(QRgb p)
+{
+    return qRed(p) < 140 && qGreen(p) < 140 && qBlue(p) < 140 && qRed(p) - qGreen(p) < 40;
+}
+
+// A run of columns that carry ink, with the rows the ink spans.
+struct Run
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// Runs of inked columns, split wherever a column holds no ink.
+template <typename Ink> QList<Run> inkRuns(const QImage& image, Ink ink)
+{
+    QList<Run> runs;
+    bool inRun = false;
+    for (int x = 0; x < image.width(); ++x) {
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (ink(image.pixel(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (bottom < 0) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            runs.append(Run{x, x, top, bottom});
+        Run& run = runs.last();
+        run.right = x;
+        run.top = std::min(run.top, top);
+        run.bottom = std::max(run.bottom, bottom);
+        inRun = true;
+    }
+    return runs;
+}
+
+// Joins the runs of `inner` that no run of `outer` separates: the words of one phrase.
+QList<Run> phrases(const QList<Run>& inner, const QList<Run>& outer)
+{
+    QList<Run> joined;
+    for (const Run& run : inner) {
+        const bool separated =
+            joined.isEmpty() || std::any_of(outer.cbegin(), outer.cend(), [&](const Run& o) {
+                return o.left > joined.last().right && o.right < run.left;
+            });
+        if (separated) {
+            joined.append(run);
+            continue;
+        }
+        Run& last = joined.last();
+        last.right = run.right;
+        last.top = std::min(last.top, run.top);
+        last.bottom = std::max(last.bottom, run.bottom);
+    }
+    return joined;
+}
+
+QColor mostCommonColour(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(best))
+            best = it.key();
+    }
+    return QColor(best);
+}
+
+// A point of the band where only the band or one of its inner panels shows.
+QPoint bareSpotOf(const TFrOLMA& form, const QWidget* band)
+{
+    for (int y = 2; y < band->height() - 2; ++y) {
+        for (int x = 2; x < band->width() - 2; ++x) {
+            const QPoint p = band->mapTo(&form, QPoint(x, y));
+            if (qobject_cast<const TPanel*>(form.childAt(p)))
+                return p;
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+} // namespace
+
+class TestPicture : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { setUpTestApplication(); }
+    void windowLooksLikeTheReference();
+    void bandColours_data();
+    void bandColours();
+    void entriesAreLightCyan();
+    void bankBlockIsGreyAndNotGreyed();
+    void redPhrasesShowNoBlackWords_data() { addScales(); }
+    void redPhrasesShowNoBlackWords();
+    void ordinalSuffixStandsRaisedBetweenTwoAndName_data() { addScales(); }
+    void ordinalSuffixStandsRaisedBetweenTwoAndName();
+};
+
+void TestPicture::windowLooksLikeTheReference()
+{
+    const QImage reference(QStringLiteral(OLMA_TEST_DATA "/window.png"));
+    QVERIFY2(!reference.isNull(), "tests/data/window.png is missing");
+    ShownForm form;
+    const QImage actual = render(form.form.get());
+    QCOMPARE(actual.size(), reference.size());
+
+    // The caret's blinking and antialiasing may differ by a few pixels.
+    QImage diff(actual.size(), QImage::Format_RGB32);
+    diff.fill(Qt::white);
+    int differing = 0;
+    const QImage expected = reference.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+            const int distance = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                                           std::abs(qBlue(a) - qBlue(e))});
+            if (distance > 48) {
+                ++differing;
+                diff.setPixel(x, y, qRgb(255, 0, 0));
+            }
+        }
+    }
+    const int allowed = actual.width() * actual.height() / 500;
+    if (differing > allowed) {
+        actual.save(QDir::current().filePath(QStringLiteral("window-actual.png")));
+        diff.save(QDir::current().filePath(QStringLiteral("window-diff.png")));
+    }
+    QVERIFY2(differing <= allowed,
+             qPrintable(QStringLiteral("%1 pixels differ; see window-actual.png and window-diff.png in %2")
+                            .arg(differing)
+                            .arg(QDir::currentPath())));
+}
+
+void TestPicture::bandColours_data()
+{
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<bool>("buttonFace");
+    for (const char* band : {"Opis1", "PMenu"})
+        QTest::newRow(band) << QString::fromLatin1(band) << true;
+    for (const char* band : {"Opis0", "Opis2", "Opis4", "Opis6", "Opis7", "Opis8", "Opis9", "Opis10"})
+        QTest::newRow(band) << QString::fromLatin1(band) << false;
+}
+
+void TestPicture::bandColours()
+{
+    QFETCH(QString, band);
+    QFETCH(bool, buttonFace);
+    ShownForm form;
+    const QWidget* panel = form->findChild<QWidget*>(band);
+    QVERIFY(panel);
+    const QPoint spot = bareSpotOf(*form, panel);
+    QVERIFY(spot.x() >= 0);
+    const QColor expected = buttonFace ? QApplication::palette().color(QPalette::Button) : White;
+    QCOMPARE(render(form.form.get()).pixelColor(spot), expected);
+}
+
+void TestPicture::entriesAreLightCyan()
+{
+    ShownForm form;
+    const QImage window = render(form.form.get());
+    for (const QWidget* entry : std::initializer_list<const QWidget*>{
+             form->EFirstName, form->ELastName, form->EInstitution, form->MEDate, form->EEmail, form->RTTitle,
+             form->EAFirstName, form->EALastName, form->EExtraNotes}) {
+        // The text area's far corner, clear of the text and of a memo's scroll bar.
+        const auto* scrolled = qobject_cast<const QAbstractScrollArea*>(entry);
+        const QWidget* area = scrolled ? scrolled->viewport() : entry;
+        const QPoint inside = area->mapTo(form.form.get(), QPoint(area->width() - 4, area->height() - 4));
+        QVERIFY2(window.pixelColor(inside) == Cyan, qPrintable(entry->objectName()));
+    }
+}
+
+void TestPicture::bankBlockIsGreyAndNotGreyed()
+{
+    ShownForm form;
+    QCOMPARE(render(form->Opis8a).pixelColor(2, 2), White);
+    for (QLabel* label : form->Opis8a->findChildren<QLabel*>()) {
+        const QImage image = render(label);
+        QCOMPARE(mostCommonColour(image), BankGrey);
+        // Normal text is black; a greyed label would show none.
+        QVERIFY2(!inkRuns(image, [](QRgb p) { return qGray(p) < 40; }).isEmpty(),
+                 qPrintable(label->objectName()));
+    }
+}
+
+void TestPicture::redPhrasesShowNoBlackWords()
+{
+    QFETCH(qreal, scale);
+    ShownForm form;
+    const QImage sentence = render(form->Label49, scale);
+    const QList<Run> black = inkRuns(sentence, isDark);
+    const QList<Run> red = phrases(inkRuns(sentence, isRed), black);
+    QCOMPARE(red.size(), 3);
+
+    const QFontMetrics fm(form->Label49->font());
+    const QStringList words = {QStringLiteral("IBAN number"), QStringLiteral("OLMA 2005 adnotation"),
+                               QStringLiteral("identification of the participant(s)")};
+    for (int i = 0; i < 3; ++i) {
+        const int width = red[i].right - red[i].left + 1;
+        QVERIFY2(std::abs(width - fm.horizontalAdvance(words[i]) * scale) <= 3 * scale, qPrintable(words[i]));
+        const QImage box = sentence.copy(red[i].left, 0, red[i].right - red[i].left + 1, sentence.height());
+        QVERIFY2(inkRuns(box, isDark).isEmpty(), qPrintable(words[i]));
+    }
+    // The black words stand around them: before the first, between them and after the last.
+    QVERIFY(!black.isEmpty());
+    QVERIFY(black.first().right < red[0].left);
+    QVERIFY(black.last().left > red[2].right);
+}
+
+void TestPicture::ordinalSuffixStandsRaisedBetweenTwoAndName()
+{
+    QFETCH(qreal, scale);
+    ShownForm form;
+    const QImage title = render(form->Label1, scale);
+    const QRgb face = title.pixel(0, 0);
+    const QList<Run> runs = inkRuns(title, [face](QRgb p) { return qGray(p) < qGray(face) - 80; });
+    QVERIFY(runs.size() > 3);
+    const Run two = runs[0];
+    // The suffix's letters end well above the baseline of the "2"; the name's reach it.
+    int name = 1;
+    while (name < runs.size() && runs[name].bottom < two.bottom - 3 * scale)
+        ++name;
+    QVERIFY2(name > 1, "no raised suffix after the 2");
+    QVERIFY(name < runs.size());
+    Run suffix = runs[1];
+    for (int i = 2; i < name; ++i) {
+        suffix.right = runs[i].right;
+        suffix.top = std::min(suffix.top, runs[i].top);
+    }
+    QVERIFY(suffix.left > two.right);
+    QVERIFY(suffix.right < runs[name].left);
+    QVERIFY2(std::abs(suffix.top - two.top) <= 3 * scale, "the suffix stands at the top of the 2");
+    QVERIFY2(two.bottom < title.height() - 1, "the 2 is cut at the bottom");
+}
+
+QTEST_MAIN(TestPicture)
+#include "tst_picture.moc"
