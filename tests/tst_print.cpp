@@ -206,10 +206,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, printed);
-        // A field shows as a line of its own; a button must not show anywhere.
+        // A field's text shows beside its label; a button must not show anywhere.
         const QString& onPaper = this->printed().jobText;
         if (printed)
-            QVERIFY(onPaper.split(u'\n').contains(text));
+            QVERIFY2(onPaper.contains(text), qPrintable(onPaper));
         else
             QVERIFY(!onPaper.contains(text));
     }
@@ -234,7 +234,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("area");
         QTest::addColumn<double>("limit");
-        QTest::newRow("whole window") << QStringLiteral("window") << 0.02;
+        // Glyphs rasterised from the page may stand a pixel off those of the screen: the more
+        // text the window holds, the more blocks that shows in.
+        QTest::newRow("whole window") << QStringLiteral("window") << 0.04;
         QTest::newRow("command bar") << QStringLiteral("commandBar") << 0.01;
         QTest::newRow("template button") << QStringLiteral("templateButton") << 0.01;
     }

@@ -68,7 +68,8 @@ private Q_SLOTS:
         row("CBPhotoChem", "Opis4", 312, 90, 121, 17);
         row("CBLifeScience", "Opis4", 312, 106, 121, 17);
         row("CBSonoChem", "Opis4", 448, 106, 121, 17);
-        row("CBEnvChem", "Opis4", 448, 90, 137, 17);
+        // Wider than drawn for the original font, so that its caption is not cut in ours.
+        row("CBEnvChem", "Opis4", 448, 90, 144, 17);
         row("SBTemplateInfo", "Opis4", 592, 90, 121, 18);
         row("EAFirstName", "Opis6", 264, 3, 137, 21);
         row("EALastName", "Opis6", 488, 3, 225, 21);
