@@ -26,8 +26,18 @@ void TLabel::changeEvent(QEvent* event)
         fitToText();
 }
 
+bool TLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Polish)
+        fitToText();
+    return handled;
+}
+
 void TLabel::fitToText()
 {
-    if (m_autoSize)
+    // Until the label is polished, just before it is first shown, its text and font may still
+    // change as the form is built; measuring then would only load fonts for nothing.
+    if (m_autoSize && testAttribute(Qt::WA_WState_Polished))
         resize(sizeHint());
 }
