@@ -3,6 +3,7 @@
 // reference is regenerated only on purpose: `cmake --build --preset default --target
 // update_reference_picture`, then look at it before committing it.
 #include "support/formfixture.h"
+#include "support/inkruns.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -43,74 +44,10 @@ void addScales()
     QTest::newRow("600 dpi") << 600.0 / 96;
 }
 
-bool isRed(QRgb p)
-{
-    return qRed(p) > 160 && qGreen(p) < 110 && qBlue(p) < 110;
-}
-
-// Dark and without a red cast: black text and its grey edges.
-bool isDark(QRgb p)
-{
-    return qRed(p) < 140 && qGreen(p) < 140 && qBlue(p) < 140 && qRed(p) - qGreen(p) < 40;
-}
-
-// A run of columns that carry ink, with the rows the ink spans.
-struct Run
-{
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-// Runs of inked columns, split wherever a column holds no ink.
-template <typename Ink> QList<Run> inkRuns(const QImage& image, Ink ink)
-{
-    QList<Run> runs;
-    bool inRun = false;
-    for (int x = 0; x < image.width(); ++x) {
-        int top = image.height(), bottom = -1;
-        for (int y = 0; y < image.height(); ++y) {
-            if (ink(image.pixel(x, y))) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-        if (bottom < 0) {
-            inRun = false;
-            continue;
-        }
-        if (!inRun)
-            runs.append(Run{x, x, top, bottom});
-        Run& run = runs.last();
-        run.right = x;
-        run.top = std::min(run.top, top);
-        run.bottom = std::max(run.bottom, bottom);
-        inRun = true;
-    }
-    return runs;
-}
-
-// Joins the runs of `inner` that no run of `outer` separates: the words of one phrase.
-QList<Run> phrases(const QList<Run>& inner, const QList<Run>& outer)
-{
-    QList<Run> joined;
-    for (const Run& run : inner) {
-        const bool separated =
-            joined.isEmpty() || std::any_of(outer.cbegin(), outer.cend(), [&](const Run& o) {
-                return o.left > joined.last().right && o.right < run.left;
-            });
-        if (separated) {
-            joined.append(run);
-            continue;
-        }
-        Run& last = joined.last();
-        last.right = run.right;
-        last.top = std::min(last.top, run.top);
-        last.bottom = std::max(last.bottom, run.bottom);
-    }
-    return joined;
-}
+using ink::isDark;
+using ink::isRed;
+using ink::phrases;
+using ink::Run;
 
 QColor mostCommonColour(const QImage& image)
 {
@@ -239,7 +176,7 @@ void TestPicture::bankBlockIsGreyAndNotGreyed()
         const QImage image = render(label);
         QCOMPARE(mostCommonColour(image), BankGrey);
         // Normal text is black; a greyed label would show none.
-        QVERIFY2(!inkRuns(image, [](QRgb p) { return qGray(p) < 40; }).isEmpty(),
+        QVERIFY2(!ink::runs(image, [](QRgb p) { return qGray(p) < 40; }).isEmpty(),
                  qPrintable(label->objectName()));
     }
 }
@@ -249,8 +186,8 @@ void TestPicture::redPhrasesShowNoBlackWords()
     QFETCH(qreal, scale);
     ShownForm form;
     const QImage sentence = render(form->Label49, scale);
-    const QList<Run> black = inkRuns(sentence, isDark);
-    const QList<Run> red = phrases(inkRuns(sentence, isRed), black);
+    const QList<Run> black = ink::runs(sentence, isDark);
+    const QList<Run> red = phrases(ink::runs(sentence, isRed), black);
     QCOMPARE(red.size(), 3);
 
     const QFontMetrics fm(form->Label49->font());
@@ -260,7 +197,7 @@ void TestPicture::redPhrasesShowNoBlackWords()
         const int width = red[i].right - red[i].left + 1;
         QVERIFY2(std::abs(width - fm.horizontalAdvance(words[i]) * scale) <= 3 * scale, qPrintable(words[i]));
         const QImage box = sentence.copy(red[i].left, 0, red[i].right - red[i].left + 1, sentence.height());
-        QVERIFY2(inkRuns(box, isDark).isEmpty(), qPrintable(words[i]));
+        QVERIFY2(ink::runs(box, isDark).isEmpty(), qPrintable(words[i]));
     }
     // The black words stand around them: before the first, between them and after the last.
     QVERIFY(!black.isEmpty());
@@ -274,7 +211,7 @@ void TestPicture::ordinalSuffixStandsRaisedBetweenTwoAndName()
     ShownForm form;
     const QImage title = render(form->Label1, scale);
     const QRgb face = title.pixel(0, 0);
-    const QList<Run> runs = inkRuns(title, [face](QRgb p) { return qGray(p) < qGray(face) - 80; });
+    const QList<Run> runs = ink::runs(title, [face](QRgb p) { return qGray(p) < qGray(face) - 80; });
     QVERIFY(runs.size() > 3);
     const Run two = runs[0];
     // The suffix's letters end well above the baseline of the "2"; the name's reach it.

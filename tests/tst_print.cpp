@@ -1,6 +1,7 @@
 // Print against a real CUPS scheduler of the test's own, whose printer hands each job back as a
 // PDF; the page is rasterised with poppler and compared with the window.
 #include "support/formfixture.h"
+#include "support/inkruns.h"
 #include "support/privatecups.h"
 
 #include "platform/errorbox.h"
@@ -27,12 +28,21 @@ QString output(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QImage rasterised(const QString& pdf, const QString& folder)
+QImage rasterised(const QString& pdf, const QString& folder, int dpi = ScreenDpi)
 {
-    const QString base = folder + QStringLiteral("/page");
-    output(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(ScreenDpi),
-                                        QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    const QString base = folder + QStringLiteral("/page%1").arg(dpi);
+    output(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                        QStringLiteral("-singlefile"), pdf, base});
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where a rectangle of the window lands on a page rasterised at `dpi`.
+QRect onPage(const QRect& inWindow, int dpi)
+{
+    const double scale = dpi / double(ScreenDpi);
+    return QRect(qRound(PrintableLeftIn * dpi + inWindow.left() * scale),
+                 qRound(PrintableTopIn * dpi + inWindow.top() * scale), qRound(inWindow.width() * scale),
+                 qRound(inWindow.height() * scale));
 }
 
 int pageCount(const QString& pdf)
@@ -116,7 +126,7 @@ struct PrintRun
 {
     QString total;
     QImage before, after, expected;
-    QRect commandBar, templateButton;
+    QRect commandBar, templateButton, paymentSentence;
     QStringList messages, documents, jobs;
     QString jobText;
     QImage page;
@@ -146,6 +156,9 @@ class TestPrint : public QObject
         run->commandBar = form->PMenu->geometry();
         run->templateButton =
             QRect(form->SBTemplateInfo->mapTo(&*form, QPoint()), form->SBTemplateInfo->size());
+        // The sentence's own line: the box is taller and the next line's text reaches into it.
+        run->paymentSentence = QRect(form->Label49->mapTo(&*form, QPoint()),
+                                     QSize(form->Label49->width(), form->Label49->fontMetrics().height()));
         run->before = form->grab().toImage();
 
         QTest::mouseClick(form->SBPrint, Qt::LeftButton);
@@ -253,6 +266,33 @@ private Q_SLOTS:
         const double share = differingShare(onPaper, print.expected, rect);
         qInfo("differs from the window in %.2f %% of the area", 100 * share);
         QVERIFY2(share < limit, qPrintable(QString::number(share)));
+    }
+
+    // The three phrases of the payment sentence print red over their own words, with no black
+    // copy of them, sharp at the printer's resolution.
+    void redPhrasesPrintWithoutBlack_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("screen") << ScreenDpi;
+        QTest::newRow("300 dpi") << 300;
+    }
+    void redPhrasesPrintWithoutBlack()
+    {
+        QFETCH(int, dpi);
+        const PrintRun& print = printed();
+        QVERIFY(!print.jobs.isEmpty());
+        const QImage page =
+            dpi == ScreenDpi ? print.page : rasterised(print.jobs.first(), print.folder.path(), dpi);
+        const QImage sentence = page.copy(onPage(print.paymentSentence, dpi));
+        const QList<ink::Run> black = ink::runs(sentence, ink::isDark);
+        const QList<ink::Run> red = ink::phrases(ink::runs(sentence, ink::isRed), black);
+        QCOMPARE(red.size(), 3);
+        for (const ink::Run& phrase : red) {
+            const QImage box =
+                sentence.copy(phrase.left, 0, phrase.right - phrase.left + 1, sentence.height());
+            QVERIFY(ink::runs(box, ink::isDark).isEmpty());
+        }
+        QVERIFY(!black.isEmpty() && black.first().right < red[0].left && black.last().left > red[2].right);
     }
 
     void printFailureLeavesTheWindowAsItWas_data()
