@@ -1,5 +1,6 @@
 #include "platform/memo.h"
 
+#include "platform/codepage.h"
 #include "platform/textrules.h"
 
 #include <QApplication>
@@ -57,12 +58,33 @@ QString TMemo::text() const
 
 void TMemo::setText(QString text)
 {
+    replaceText([&](QTextCursor& cursor) { cursor.insertText(documentForm(std::move(text))); });
+}
+
+void TMemo::setEncodedText(QByteArrayView bytes)
+{
+    // A long text is decoded piece by piece, so that it is never held whole beside the document.
+    constexpr qsizetype Piece = TMemo::EncodedPiece;
+    replaceText([&](QTextCursor& cursor) {
+        for (qsizetype at = 0; at < bytes.size();) {
+            qsizetype length = std::min(Piece, bytes.size() - at);
+            // A CR LF pair stays in one piece.
+            while (at + length < bytes.size() && bytes[at + length - 1] == '\r')
+                ++length;
+            cursor.insertText(documentForm(codepage::decode(bytes.sliced(at, length))));
+            at += length;
+        }
+    });
+}
+
+void TMemo::replaceText(const std::function<void(QTextCursor&)>& insert)
+{
     // setPlainText would drop the separators this form keeps; a cursor inserts them as they are.
     // A long text would also fill the undo stack with one step per line, so none is recorded.
     document()->clear();
     document()->setUndoRedoEnabled(false);
     QTextCursor cursor(document());
-    cursor.insertText(documentForm(std::move(text)));
+    insert(cursor);
     document()->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::Start);
 }

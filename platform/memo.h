@@ -1,5 +1,6 @@
 #pragma once
 #include <QPlainTextEdit>
+#include <functional>
 
 // A multi-line memo. Its text, as read and set, has CR LF line breaks; the breaks of word
 // wrapping are not part of it. A lone LF inside a line is kept as a line separator of the
@@ -18,6 +19,9 @@ public:
 
     QString text() const;
     void setText(QString text);
+    // The same for a text in the code page's bytes, decoded in pieces of EncodedPiece bytes.
+    void setEncodedText(QByteArrayView bytes);
+    static constexpr qsizetype EncodedPiece = 1 << 16;
     void clear();
     // Adds the line and a break at the end when the text is empty or ends with a break;
     // otherwise a break and the line.
@@ -43,6 +47,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void replaceText(const std::function<void(QTextCursor&)>& insert);
     // Whether typing `inserted` (in the document's own terms) over the selection is allowed.
     bool mayInsert(const QString& inserted) const;
     int m_typingLimit = 0;

@@ -55,7 +55,7 @@ public:
 
     // The block's lines joined by CR LF: the memo's text exactly as it was written. The block
     // ends at its separator or at the end of the data.
-    QString titleBlock()
+    QByteArray titleBlock()
     {
         QByteArray block;
         bool first = true;
@@ -68,7 +68,7 @@ public:
             block += line;
             first = false;
         }
-        return codepage::decode(block);
+        return block;
     }
 
     void room()
@@ -101,7 +101,7 @@ void readRegistration(QIODevice& in, TFrOLMA& form)
     for (const auto& l : regformat::Fields)
         r.check(l);
     r.skip();
-    form.RTTitle->setText(r.titleBlock());
+    form.RTTitle->setEncodedText(r.titleBlock());
     r.check(regformat::AccompanyingPerson);
     form.EALastName->setText(r.text());
     form.EAFirstName->setText(r.text());

@@ -1,5 +1,6 @@
 #include "support/formfixture.h"
 
+#include "platform/codepage.h"
 #include "platform/memo.h"
 
 #include <QApplication>
@@ -64,6 +65,23 @@ private Q_SLOTS:
         TMemo memo;
         memo.setText(text);
         QCOMPARE(memo.text(), text);
+    }
+
+    void encodedTextsComeBackAsTheyWereSet_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray filler(TMemo::EncodedPiece - 1, 'x');
+        QTest::newRow("lines") << QByteArray("\xA3\xF3"
+                                             "d\x9F\r\n\x80\r\n");
+        QTest::newRow("lone line feed") << QByteArray("a\nb\r\nc");
+        QTest::newRow("break across pieces") << filler + "\r\nend";
+    }
+    void encodedTextsComeBackAsTheyWereSet()
+    {
+        QFETCH(QByteArray, bytes);
+        TMemo memo;
+        memo.setEncodedText(bytes);
+        QCOMPARE(codepage::encode(memo.text()), bytes);
     }
 
     void typingStopsAt400WithABreakCountingTwo()
