@@ -61,19 +61,18 @@ void TMemo::setText(QString text)
     replaceText([&](QTextCursor& cursor) { cursor.insertText(documentForm(std::move(text))); });
 }
 
-void TMemo::setEncodedText(QByteArrayView bytes)
+void TMemo::setEncodedText(const PieceSource& next)
 {
-    // A long text is decoded piece by piece, so that it is never held whole beside the document.
-    constexpr qsizetype Piece = TMemo::EncodedPiece;
     replaceText([&](QTextCursor& cursor) {
-        for (qsizetype at = 0; at < bytes.size();) {
-            qsizetype length = std::min(Piece, bytes.size() - at);
-            // A CR LF pair stays in one piece.
-            while (at + length < bytes.size() && bytes[at + length - 1] == '\r')
-                ++length;
-            cursor.insertText(documentForm(codepage::decode(bytes.sliced(at, length))));
-            at += length;
+        // A CR at the end of a piece waits for the next one, which may begin with its LF.
+        QByteArray pending;
+        for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
+            pending += piece;
+            const qsizetype whole = pending.endsWith('\r') ? pending.size() - 1 : pending.size();
+            cursor.insertText(documentForm(codepage::decode(QByteArrayView(pending).first(whole))));
+            pending.remove(0, whole);
         }
+        cursor.insertText(documentForm(codepage::decode(pending)));
     });
 }
 

@@ -19,9 +19,11 @@ public:
 
     QString text() const;
     void setText(QString text);
-    // The same for a text in the code page's bytes, decoded in pieces of EncodedPiece bytes.
-    void setEncodedText(QByteArrayView bytes);
-    static constexpr qsizetype EncodedPiece = 1 << 16;
+    // The same for a text in the code page's bytes that arrives in pieces: `next` gives one
+    // piece after the other and an empty one at the end. Each piece goes into the document as
+    // it comes, so a long text is never held whole beside it.
+    using PieceSource = std::function<QByteArray()>;
+    void setEncodedText(const PieceSource& next);
     void clear();
     // Adds the line and a break at the end when the text is empty or ends with a break;
     // otherwise a break and the line.

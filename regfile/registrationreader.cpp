@@ -53,22 +53,27 @@ public:
     void skip() { m_lines.readLine(); }
     void check(const regformat::CheckLine& l) { (m_form.*l.box)->setChecked(is(l.checked)); }
 
-    // The block's lines joined by CR LF: the memo's text exactly as it was written. The block
-    // ends at its separator or at the end of the data.
-    QByteArray titleBlock()
+    // The block's lines joined by CR LF, the memo's text exactly as it was written, handed over
+    // in pieces of about TitlePiece bytes while it is read. The block ends at its separator or
+    // at the end of the data.
+    TMemo::PieceSource titleBlock()
     {
-        QByteArray block;
-        bool first = true;
-        while (!m_lines.atEnd()) {
-            const QByteArray line = m_lines.readLine();
-            if (line == regformat::Separator)
-                break;
-            if (!first)
-                block += regformat::LineEnd;
-            block += line;
-            first = false;
-        }
-        return block;
+        return [this, first = true]() mutable {
+            QByteArray piece;
+            while (piece.size() < TitlePiece && !m_titleEnded) {
+                if (m_lines.atEnd())
+                    break;
+                const QByteArray line = m_lines.readLine();
+                m_titleEnded = line == regformat::Separator;
+                if (m_titleEnded)
+                    break;
+                if (!first)
+                    piece += regformat::LineEnd;
+                piece += line;
+                first = false;
+            }
+            return piece;
+        };
     }
 
     void room()
@@ -81,8 +86,10 @@ public:
     }
 
 private:
+    static constexpr qsizetype TitlePiece = 64 * 1024;
     LineReader m_lines;
     TFrOLMA& m_form;
+    bool m_titleEnded = false;
 };
 
 } // namespace

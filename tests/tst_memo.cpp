@@ -69,19 +69,20 @@ private Q_SLOTS:
 
     void encodedTextsComeBackAsTheyWereSet_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        const QByteArray filler(TMemo::EncodedPiece - 1, 'x');
-        QTest::newRow("lines") << QByteArray("\xA3\xF3"
-                                             "d\x9F\r\n\x80\r\n");
-        QTest::newRow("lone line feed") << QByteArray("a\nb\r\nc");
-        QTest::newRow("break across pieces") << filler + "\r\nend";
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::newRow("lines") << QByteArrayList{"\xA3\xF3"
+                                                 "d\x9F\r\n\x80\r\n"};
+        QTest::newRow("lone line feed") << QByteArrayList{"a\nb\r\nc"};
+        QTest::newRow("break across pieces") << QByteArrayList{"x\r", "\nend"};
+        QTest::newRow("many pieces") << QByteArrayList(300, QByteArray(999, 'x') + "\r\n");
     }
     void encodedTextsComeBackAsTheyWereSet()
     {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArrayList, pieces);
         TMemo memo;
-        memo.setEncodedText(bytes);
-        QCOMPARE(codepage::encode(memo.text()), bytes);
+        qsizetype next = 0;
+        memo.setEncodedText([&] { return pieces.value(next++); });
+        QCOMPARE(codepage::encode(memo.text()), pieces.join());
     }
 
     void typingStopsAt400WithABreakCountingTwo()
