@@ -4,6 +4,11 @@
 // A one-line text box. It holds texts of any length; a typing limit, when set, stops only
 // the keyboard and the clipboard, never a text the program sets. Change runs once for every
 // real change of the text, by the user or by the program.
+//
+// Laying a line out costs tens of bytes a character, all of it at once, so the box shows at
+// most ShownLimit characters of a longer text the program sets: its beginning. The rest is
+// kept behind what is shown, unseen, and is part of the text; the user's editing acts on what
+// is shown, and when that falls under half the limit the rest moves up into view.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -12,6 +17,10 @@ class TEdit : public QLineEdit
 public:
     explicit TEdit(QWidget* parent = nullptr);
 
+    static constexpr qsizetype ShownLimit = 32767;
+
+    // The whole text, the part behind what is shown included.
+    QString text() const;
     // Sets the text whole; Change runs when it differs from the current one.
     void setText(const QString& text);
 
@@ -23,7 +32,14 @@ Q_SIGNALS:
 
 private:
     friend class TEditValidator;
+    bool holds(const QString& text) const;
+    void showPart(const QString& shown);
+    // Moves the beginning of the unseen rest into view once what is shown has grown short.
+    void refill();
+
     int m_typingLimit = 0;
     bool m_settingByProgram = false;
+    // What is shown, as it was before the edit being checked.
     QString m_held;
+    QString m_unshown;
 };

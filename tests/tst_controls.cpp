@@ -93,6 +93,35 @@ private Q_SLOTS:
         QCOMPARE(form->EExtraNotes->text().size(), 199);
     }
 
+    void aTextTooLongToShowIsEditedByItsBeginningAndKeptWhole()
+    {
+        ShownForm form;
+        TEdit* box = form->EInstitution;
+        QSignalSpy changes(box, &TEdit::Change);
+        const QString head(TEdit::ShownLimit, u'h');
+        const QString rest = QString(TEdit::ShownLimit, u'r') + QStringLiteral("end");
+        box->setText(head + rest);
+        QCOMPARE(box->displayText(), head);
+        // The same beginning with another end is another text.
+        box->setText(head + rest + u'!');
+        box->setText(head + rest + u'!');
+        QCOMPARE(changes.size(), 2);
+
+        box->setFocus();
+        box->home(false);
+        QTest::keyClick(box, Qt::Key_X);
+        QCOMPARE(box->text(), u'x' + head + rest + u'!');
+        QCOMPARE(changes.size(), 3);
+        // Clearing what is shown brings the rest into view: the box never looks emptier than it is.
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(box->text(), rest + u'!');
+        QCOMPARE(box->displayText(), rest.first(TEdit::ShownLimit));
+        QCOMPARE(changes.size(), 4);
+        QTest::keyClick(box, Qt::Key_Y);
+        QCOMPARE(box->text(), u'y' + rest + u'!');
+    }
+
     void notesTakeAtMost150TypedCharacters()
     {
         ShownForm form;
