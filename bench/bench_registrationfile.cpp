@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -105,18 +106,33 @@ struct LargeOpen
     qint64 bytes;
 };
 
+// One Open of `path` into a fresh idle window of this process: its time and peak memory growth.
+int openOnce(const QString& path)
+{
+    TFileDialog::setHook([&](const TFileDialog&) { return std::optional<QString>(path); });
+    std::unique_ptr<TFrOLMA> form = idleWindow();
+    const qint64 idleKb = statusKb("VmRSS:");
+    resetPeak();
+    const double ms = msPerRun(1, [&] { openRegistration(*form); });
+    std::printf("%f %f\n", ms, double(statusKb("VmHWM:") - idleKb) * 1024);
+    return 0;
+}
+
+// Each large Open runs in a process of its own, started afresh as a user's program would be. In
+// one process every later Open would reuse memory that an earlier one had touched and freed,
+// which makes a small file look cheaper than a large one whose memory the system must supply.
 LargeOpen openLarge(const QString& path)
 {
     double best = 0;
     double memory = 0;
     for (int run = 0; run < 3; ++run) {
-        std::unique_ptr<TFrOLMA> form = idleWindow();
-        const qint64 idleKb = statusKb("VmRSS:");
-        resetPeak();
-        const double ms = msPerRun(1, [&] { openRegistration(*form); });
-        const double growth = double(statusKb("VmHWM:") - idleKb) * 1024;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-once"), path});
+        child.waitForFinished(-1);
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        const double ms = figures.value(0).toDouble();
         best = run == 0 ? ms : std::min(best, ms);
-        memory = std::max(memory, growth / double(QFileInfo(path).size()));
+        memory = std::max(memory, figures.value(1).toDouble() / double(QFileInfo(path).size()));
     }
     return {best, memory, QFileInfo(path).size()};
 }
@@ -129,12 +145,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setUpApplication(app);
-    QTemporaryDir dir;
-    QString chosen;
-    TFileDialog::setHook([&](const TFileDialog&) { return std::optional<QString>(chosen); });
     messagebox::setHook([](const messagebox::Request& r) {
         return r.buttons == messagebox::Buttons::YesNo ? messagebox::Answer::Yes : messagebox::Answer::Ok;
     });
+    if (argc == 3 && qstrcmp(argv[1], "--open-once") == 0)
+        return openOnce(QString::fromLocal8Bit(argv[2]));
+    QTemporaryDir dir;
+    QString chosen;
+    TFileDialog::setHook([&](const TFileDialog&) { return std::optional<QString>(chosen); });
 
     {
         std::unique_ptr<TFrOLMA> form = idleWindow();
@@ -157,10 +175,11 @@ int main(int argc, char** argv)
     const QString institution2 =
         write("institution-2mb.txe", registrationWith(QByteArray(2'000'000, 'i'), "x"));
 
-    std::printf("\nOpen of large files (best of 3; memory: peak growth over the idle window / file size)\n");
+    std::printf(
+        "\nOpen of large files, each in a fresh process (best of 3; memory: peak growth over the idle "
+        "window / file size)\n");
     bool ok = true;
     const auto large = [&](const char* what, const QString& path) {
-        chosen = path;
         const LargeOpen r = openLarge(path);
         report(what, r.ms, r.bytes);
         std::printf("%-46s %10.2f x file size (target at most %.0f)\n", "  peak memory growth", r.memoryRatio,

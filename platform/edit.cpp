@@ -71,13 +71,16 @@ bool TEdit::holds(const QString& text) const
            whole.sliced(shown.size()) == m_unshown;
 }
 
-void TEdit::setText(const QString& text)
+void TEdit::setText(QString text)
 {
     if (holds(text))
         return;
     const qsizetype shown = fitting(text, ShownLimit);
-    m_unshown = text.sliced(shown);
-    showPart(text.first(shown));
+    const QString beginning = text.first(shown);
+    // Removing from the front only moves the string's start.
+    m_unshown = std::move(text);
+    m_unshown.remove(0, shown);
+    showPart(beginning);
     Q_EMIT Change();
 }
 

@@ -21,8 +21,9 @@ public:
 
     // The whole text, the part behind what is shown included.
     QString text() const;
-    // Sets the text whole; Change runs when it differs from the current one.
-    void setText(const QString& text);
+    // Sets the text whole; Change runs when it differs from the current one. Taken by value: a
+    // long text handed over keeps its one copy, which becomes the unseen rest.
+    void setText(QString text);
 
     int typingLimit() const { return m_typingLimit; }
     void setTypingLimit(int limit) { m_typingLimit = limit; }
