@@ -72,7 +72,9 @@ QByteArray encode(QStringView text)
 
 bool canHold(QChar c)
 {
-    return table().held[c.unicode()];
+    // Every code page the program uses has ASCII as its lower half: no table is needed for it,
+    // so the start-up check of the date separator loads no converter.
+    return c.unicode() < 0x80 || table().held[c.unicode()];
 }
 
 unsigned char byteOf(QChar c)

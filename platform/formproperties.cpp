@@ -2,6 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
@@ -35,6 +38,15 @@ void setTextColour(QWidget* w, const QColor& colour)
     w->setPalette(pal);
 }
 
+// The form's pictures are PNGs of the program's own: read as such, without asking every image
+// plugin whether it knows the format, so that start-up loads none of them.
+QPixmap png(const QVariant& path)
+{
+    QImageReader reader(path.toString(), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 void apply(QWidget* w)
 {
     if (w->property("entryStyle").toBool()) {
@@ -60,6 +72,10 @@ void apply(QWidget* w)
         setBackground(w, colour.value<QColor>());
     if (const QVariant colour = w->property("fontColor"); colour.isValid())
         setTextColour(w, colour.value<QColor>());
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->property("picture").isValid())
+        label->setPixmap(png(label->property("picture")));
+    if (const QVariant icon = w->property("iconPicture"); icon.isValid())
+        w->setWindowIcon(QIcon(png(icon)));
 }
 
 } // namespace

@@ -8,4 +8,6 @@ class QWidget;
 //   color      - the widget's background colour
 //   fontColor  - the colour of its text
 //   entryStyle - the look of an entry field: light cyan, bold navy
+//   picture    - the PNG a label shows
+//   iconPicture - the PNG of the window's icon
 void applyFormProperties(QWidget* root);
