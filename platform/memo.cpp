@@ -15,10 +15,10 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// The document's text, paragraphs joined by CR LF, line separators back to LF.
-QString documentText(const QTextDocument& doc)
+// A text in the document's terms as read: paragraphs joined by CR LF, line separators back to LF.
+QString readForm(QString form)
 {
-    QString text = doc.toRawText();
+    QString text = std::move(form);
     text.replace(QChar::LineSeparator, u'\n');
     text.replace(QChar::ParagraphSeparator, CrLf);
     return text;
@@ -40,6 +40,18 @@ qsizetype readLength(QStringView form)
     return form.size() + form.count(QChar::ParagraphSeparator);
 }
 
+// Where the n-th paragraph break of `form` stands (n from 1), or -1 when it has fewer.
+qsizetype nthBreak(QStringView form, qsizetype n)
+{
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        at = form.indexOf(QChar::ParagraphSeparator, at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
@@ -49,16 +61,23 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_setting)
+            refill();
+    });
 }
 
 QString TMemo::text() const
 {
-    return documentText(*document());
+    QString text = readForm(document()->toRawText());
+    if (!m_unshown.isEmpty())
+        text += readForm(m_unshown);
+    return text;
 }
 
 void TMemo::setText(QString text)
 {
-    replaceText([&](QTextCursor& cursor) { cursor.insertText(documentForm(std::move(text))); });
+    replaceText([&](QTextCursor& cursor) { addPiece(cursor, documentForm(std::move(text))); });
 }
 
 void TMemo::setEncodedText(const PieceSource& next)
@@ -69,38 +88,88 @@ void TMemo::setEncodedText(const PieceSource& next)
         for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
             pending += piece;
             const qsizetype whole = pending.endsWith('\r') ? pending.size() - 1 : pending.size();
-            cursor.insertText(documentForm(codepage::decode(QByteArrayView(pending).first(whole))));
+            addPiece(cursor, documentForm(codepage::decode(QByteArrayView(pending).first(whole))));
             pending.remove(0, whole);
         }
-        cursor.insertText(documentForm(codepage::decode(pending)));
+        addPiece(cursor, documentForm(codepage::decode(pending)));
     });
+}
+
+void TMemo::addPiece(QTextCursor& cursor, const QString& form)
+{
+    if (!m_unshown.isEmpty()) {
+        m_unshown += form;
+        m_unshownLength += readLength(form);
+        return;
+    }
+    // The document's blocks are its lines; the break after the last one it may show starts the rest.
+    const qsizetype cut = nthBreak(form, ShownLines - document()->blockCount() + 1);
+    if (cut < 0) {
+        cursor.insertText(form);
+        return;
+    }
+    cursor.insertText(form.first(cut));
+    setUnshown(form.sliced(cut));
+}
+
+void TMemo::setUnshown(QString form)
+{
+    m_unshown = std::move(form);
+    m_unshownLength = readLength(m_unshown);
+}
+
+void TMemo::refill()
+{
+    const int shown = document()->blockCount();
+    if (m_unshown.isEmpty() || shown >= ShownLines / 2)
+        return;
+    // The lines that fill the document up again, with the break before each.
+    const qsizetype cut = nthBreak(m_unshown, ShownLines - shown + 1);
+    const QString moved = cut < 0 ? m_unshown : m_unshown.first(cut);
+    m_unshown.remove(0, moved.size());
+    m_unshownLength -= readLength(moved);
+    const int position = textCursor().position();
+    m_setting = true;
+    document()->setUndoRedoEnabled(false);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(moved);
+    document()->setUndoRedoEnabled(true);
+    m_setting = false;
+    QTextCursor kept = textCursor();
+    kept.setPosition(position);
+    setTextCursor(kept);
 }
 
 void TMemo::replaceText(const std::function<void(QTextCursor&)>& insert)
 {
     // setPlainText would drop the separators this form keeps; a cursor inserts them as they are.
     // A long text would also fill the undo stack with one step per line, so none is recorded.
-    document()->clear();
+    m_setting = true;
+    clear();
     document()->setUndoRedoEnabled(false);
     QTextCursor cursor(document());
     insert(cursor);
     document()->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::Start);
+    m_setting = false;
 }
 
 void TMemo::clear()
 {
     document()->clear();
+    setUnshown(QString());
 }
 
 void TMemo::appendLine(const QString& line)
 {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    const bool endsWithBreak = cursor.block().text().isEmpty();
-    const QString form = documentForm(line);
     const QString paragraph(QChar::ParagraphSeparator);
-    cursor.insertText(endsWithBreak ? form + paragraph : paragraph + form);
+    const bool endsWithBreak =
+        m_unshown.isEmpty() ? cursor.block().text().isEmpty() : m_unshown.endsWith(paragraph);
+    const QString form = documentForm(line);
+    addPiece(cursor, endsWithBreak ? form + paragraph : paragraph + form);
 }
 
 QStringList TMemo::lines() const
@@ -118,7 +187,7 @@ void TMemo::setLines(const QStringList& lines)
 
 qsizetype TMemo::textLength() const
 {
-    return readLength(document()->toRawText());
+    return readLength(document()->toRawText()) + m_unshownLength;
 }
 
 bool TMemo::mayInsert(const QString& inserted) const

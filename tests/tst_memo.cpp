@@ -85,6 +85,31 @@ private Q_SLOTS:
         QCOMPARE(codepage::encode(memo.text()), pieces.join());
     }
 
+    void aTextOfMoreLinesThanShownIsEditedByItsBeginningAndKeptWhole()
+    {
+        QStringList lines;
+        for (int i = 0; i < TMemo::ShownLines + 10; ++i)
+            lines << QString::number(i);
+        const QString crLf = QStringLiteral("\r\n");
+        const QString text = lines.join(crLf);
+        TMemo memo;
+        memo.show();
+        memo.setText(text);
+        QCOMPARE(memo.document()->blockCount(), TMemo::ShownLines);
+        QCOMPARE(memo.textLength(), text.size());
+
+        memo.setFocus();
+        QTest::keyClick(&memo, Qt::Key_X);
+        QCOMPARE(memo.text(), u'x' + text);
+        // Clearing what is shown brings the rest into view.
+        QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&memo, Qt::Key_Delete);
+        const QString rest = crLf + lines.sliced(TMemo::ShownLines).join(crLf);
+        QCOMPARE(memo.text(), rest);
+        QCOMPARE(memo.document()->blockCount(), 11);
+        QCOMPARE(memo.textLength(), rest.size());
+    }
+
     void typingStopsAt400WithABreakCountingTwo()
     {
         ShownForm form;

@@ -88,6 +88,10 @@ private Q_SLOTS:
         QTest::newRow("empty lines inside") << QStringLiteral("\r\n\r\na\r\n\r\n");
         QTest::newRow("lone LF inside a line") << QStringLiteral("a\nb\r\n");
         QTest::newRow("blank and dashes") << QStringLiteral(" --- \r\n--\r\n----");
+        QStringList lines;
+        for (int i = 0; i < TMemo::ShownLines + 5000; ++i)
+            lines << (i % 7 == 0 ? QString() : QStringLiteral("line\n%1").arg(i));
+        QTest::newRow("more lines than the memo shows") << lines.join(QStringLiteral("\r\n")) + u'\r' + u'\n';
     }
     void titleComesBackAsItWas()
     {
