@@ -6,18 +6,6 @@
 #include <QValidator>
 #include <limits>
 
-namespace {
-
-// How much of `text` fits in `room` characters without parting a surrogate pair.
-qsizetype fitting(QStringView text, qsizetype room)
-{
-    if (text.size() <= room)
-        return text.size();
-    return room > 0 && text.at(room - 1).isHighSurrogate() ? room - 1 : room;
-}
-
-} // namespace
-
 // Refuses, with a beep, what the user may not type or paste into the box.
 class TEditValidator : public QValidator
 {
@@ -75,7 +63,7 @@ void TEdit::setText(QString text)
 {
     if (holds(text))
         return;
-    const qsizetype shown = fitting(text, ShownLimit);
+    const qsizetype shown = textrules::fitting(text, textrules::ShownLimit);
     const QString beginning = text.first(shown);
     // Removing from the front only moves the string's start.
     m_unshown = std::move(text);
@@ -95,9 +83,9 @@ void TEdit::showPart(const QString& shown)
 void TEdit::refill()
 {
     const QString shown = QLineEdit::text();
-    if (m_unshown.isEmpty() || shown.size() >= ShownLimit / 2)
+    if (m_unshown.isEmpty() || shown.size() >= textrules::ShownLimit / 2)
         return;
-    const qsizetype moved = fitting(m_unshown, ShownLimit - shown.size());
+    const qsizetype moved = textrules::fitting(m_unshown, textrules::ShownLimit - shown.size());
     const int cursor = cursorPosition();
     showPart(shown + m_unshown.first(moved));
     m_unshown.remove(0, moved);

@@ -5,10 +5,9 @@
 // the keyboard and the clipboard, never a text the program sets. Change runs once for every
 // real change of the text, by the user or by the program.
 //
-// Laying a line out costs tens of bytes a character, all of it at once, so the box shows at
-// most ShownLimit characters of a longer text the program sets: its beginning. The rest is
-// kept behind what is shown, unseen, and is part of the text; the user's editing acts on what
-// is shown, and when that falls under half the limit the rest moves up into view.
+// Of a longer text the program sets, the box shows the beginning, textrules::ShownLimit
+// characters; the rest is kept behind them, unseen, and is part of the text. The user's editing
+// acts on what is shown; when that falls under half the limit, the rest moves up into view.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -16,8 +15,6 @@ class TEdit : public QLineEdit
     Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
 public:
     explicit TEdit(QWidget* parent = nullptr);
-
-    static constexpr qsizetype ShownLimit = 32767;
 
     // The whole text, the part behind what is shown included.
     QString text() const;

@@ -40,18 +40,6 @@ qsizetype readLength(QStringView form)
     return form.size() + form.count(QChar::ParagraphSeparator);
 }
 
-// Where the n-th paragraph break of `form` stands (n from 1), or -1 when it has fewer.
-qsizetype nthBreak(QStringView form, qsizetype n)
-{
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < n; ++i) {
-        at = form.indexOf(QChar::ParagraphSeparator, at + 1);
-        if (at < 0)
-            return -1;
-    }
-    return at;
-}
-
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
@@ -102,14 +90,16 @@ void TMemo::addPiece(QTextCursor& cursor, const QString& form)
         m_unshownLength += readLength(form);
         return;
     }
-    // The document's blocks are its lines; the break after the last one it may show starts the rest.
-    const qsizetype cut = nthBreak(form, ShownLines - document()->blockCount() + 1);
-    if (cut < 0) {
-        cursor.insertText(form);
-        return;
-    }
-    cursor.insertText(form.first(cut));
-    setUnshown(form.sliced(cut));
+    const qsizetype shown = textrules::fitting(form, textrules::ShownLimit - shownLength());
+    cursor.insertText(form.first(shown));
+    if (shown < form.size())
+        setUnshown(form.sliced(shown));
+}
+
+qsizetype TMemo::shownLength() const
+{
+    // The document counts the break that ends its last block.
+    return document()->characterCount() - 1;
 }
 
 void TMemo::setUnshown(QString form)
@@ -120,12 +110,10 @@ void TMemo::setUnshown(QString form)
 
 void TMemo::refill()
 {
-    const int shown = document()->blockCount();
-    if (m_unshown.isEmpty() || shown >= ShownLines / 2)
+    if (m_unshown.isEmpty() || shownLength() >= textrules::ShownLimit / 2)
         return;
-    // The lines that fill the document up again, with the break before each.
-    const qsizetype cut = nthBreak(m_unshown, ShownLines - shown + 1);
-    const QString moved = cut < 0 ? m_unshown : m_unshown.first(cut);
+    const QString moved =
+        m_unshown.first(textrules::fitting(m_unshown, textrules::ShownLimit - shownLength()));
     m_unshown.remove(0, moved.size());
     m_unshownLength -= readLength(moved);
     const int position = textCursor().position();

@@ -7,10 +7,10 @@
 // document, so it comes back as it went in. Typing and pasting stop at the typing limit,
 // counting a line break as 2; texts the program sets are kept whole.
 //
-// The document costs time and memory for every line, so the memo shows at most ShownLines
-// lines of a longer text the program sets: its beginning. The rest is kept behind what is
-// shown, unseen, and is part of the text; the user's editing acts on what is shown, and when
-// that falls under half as many lines the rest moves up into view.
+// Of a longer text the program sets, the memo shows the beginning, textrules::ShownLimit
+// characters (a line break counting 1); the rest is kept behind them, unseen, and is part of the
+// text. The user's editing acts on what is shown; when that falls under half the limit, the rest
+// moves up into view.
 class TMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -21,8 +21,6 @@ class TMemo : public QPlainTextEdit
     Q_PROPERTY(qreal documentMargin READ documentMargin WRITE setDocumentMargin)
 public:
     explicit TMemo(QWidget* parent = nullptr);
-
-    static constexpr int ShownLines = 32767;
 
     QString text() const;
     void setText(QString text);
@@ -61,11 +59,12 @@ private:
     // document while it has room for the lines, behind it after that.
     void addPiece(QTextCursor& cursor, const QString& form);
     void setUnshown(QString form);
+    qsizetype shownLength() const;
     void refill();
     // Whether typing `inserted` (in the document's own terms) over the selection is allowed.
     bool mayInsert(const QString& inserted) const;
     int m_typingLimit = 0;
-    // The unseen rest in the document's terms, beginning with the break after the last shown line.
+    // The unseen rest, in the document's terms.
     QString m_unshown;
     qsizetype m_unshownLength = 0;
     bool m_setting = false;

@@ -26,4 +26,11 @@ qsizetype lineOffences(QStringView text)
                          [](QChar c) { return c == u'\r' || c == u'\n' || breaksMemo(c); });
 }
 
+qsizetype fitting(QStringView text, qsizetype room)
+{
+    if (text.size() <= room)
+        return text.size();
+    return room > 0 && text.at(room - 1).isHighSurrogate() ? room - 1 : room;
+}
+
 } // namespace textrules

@@ -11,4 +11,11 @@ qsizetype lineOffences(QStringView text);
 // Characters the memo may not take: 1A hex and what the code page cannot hold.
 qsizetype memoOffences(QStringView text);
 
+// The most characters a text box or the memo lays out of a longer text the program sets. Laying
+// text out costs tens of bytes a character, all of it at once; the rest stays unseen, behind
+// what is shown, until editing has made what is shown shorter than half of this.
+constexpr qsizetype ShownLimit = 32767;
+// How much of `text` fits in `room` characters without parting a surrogate pair.
+qsizetype fitting(QStringView text, qsizetype room);
+
 } // namespace textrules

@@ -1,3 +1,4 @@
+#include "platform/textrules.h"
 #include "support/formfixture.h"
 
 #include <QApplication>
@@ -98,8 +99,8 @@ private Q_SLOTS:
         ShownForm form;
         TEdit* box = form->EInstitution;
         QSignalSpy changes(box, &TEdit::Change);
-        const QString head(TEdit::ShownLimit, u'h');
-        const QString rest = QString(TEdit::ShownLimit, u'r') + QStringLiteral("end");
+        const QString head(textrules::ShownLimit, u'h');
+        const QString rest = QString(textrules::ShownLimit, u'r') + QStringLiteral("end");
         box->setText(head + rest);
         QCOMPARE(box->displayText(), head);
         // The same beginning with another end is another text.
@@ -116,7 +117,7 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Delete);
         QCOMPARE(box->text(), rest + u'!');
-        QCOMPARE(box->displayText(), rest.first(TEdit::ShownLimit));
+        QCOMPARE(box->displayText(), rest.first(textrules::ShownLimit));
         QCOMPARE(changes.size(), 4);
         QTest::keyClick(box, Qt::Key_Y);
         QCOMPARE(box->text(), u'y' + rest + u'!');

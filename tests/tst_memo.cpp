@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/memo.h"
+#include "platform/textrules.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -85,29 +86,32 @@ private Q_SLOTS:
         QCOMPARE(codepage::encode(memo.text()), pieces.join());
     }
 
-    void aTextOfMoreLinesThanShownIsEditedByItsBeginningAndKeptWhole()
+    void aTextLongerThanShownIsEditedByItsBeginningAndKeptWhole()
     {
         QStringList lines;
-        for (int i = 0; i < TMemo::ShownLines + 10; ++i)
-            lines << QString::number(i);
+        for (int i = 0; i < 10'000; ++i)
+            lines << QStringLiteral("line %1").arg(i, 5, 10, QLatin1Char('0'));
         const QString crLf = QStringLiteral("\r\n");
         const QString text = lines.join(crLf);
         TMemo memo;
         memo.show();
         memo.setText(text);
-        QCOMPARE(memo.document()->blockCount(), TMemo::ShownLines);
+        const auto shown = [&] { return memo.document()->characterCount() - 1; };
+        QCOMPARE(shown(), textrules::ShownLimit);
         QCOMPARE(memo.textLength(), text.size());
 
         memo.setFocus();
         QTest::keyClick(&memo, Qt::Key_X);
         QCOMPARE(memo.text(), u'x' + text);
-        // Clearing what is shown brings the rest into view.
+        // Clearing what is shown brings the rest into view; a line break counts 1 toward the limit.
         QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&memo, Qt::Key_Delete);
-        const QString rest = crLf + lines.sliced(TMemo::ShownLines).join(crLf);
+        QString rest = text;
+        rest.replace(crLf, QString(QChar::ParagraphSeparator));
+        rest = rest.sliced(textrules::ShownLimit).replace(QChar::ParagraphSeparator, crLf);
         QCOMPARE(memo.text(), rest);
-        QCOMPARE(memo.document()->blockCount(), 11);
         QCOMPARE(memo.textLength(), rest.size());
+        QCOMPARE(shown(), textrules::ShownLimit);
     }
 
     void typingStopsAt400WithABreakCountingTwo()

@@ -89,9 +89,9 @@ private Q_SLOTS:
         QTest::newRow("lone LF inside a line") << QStringLiteral("a\nb\r\n");
         QTest::newRow("blank and dashes") << QStringLiteral(" --- \r\n--\r\n----");
         QStringList lines;
-        for (int i = 0; i < TMemo::ShownLines + 5000; ++i)
+        for (int i = 0; i < 40'000; ++i)
             lines << (i % 7 == 0 ? QString() : QStringLiteral("line\n%1").arg(i));
-        QTest::newRow("more lines than the memo shows") << lines.join(QStringLiteral("\r\n")) + u'\r' + u'\n';
+        QTest::newRow("longer than the memo shows") << lines.join(QStringLiteral("\r\n")) + u'\r' + u'\n';
     }
     void titleComesBackAsItWas()
     {
