@@ -145,8 +145,9 @@ void TMemo::replaceText(const std::function<void(QTextCursor&)>& insert)
 
 void TMemo::clear()
 {
-    document()->clear();
+    // The rest goes first: clearing the document would otherwise bring it into view.
     setUnshown(QString());
+    document()->clear();
 }
 
 void TMemo::appendLine(const QString& line)

@@ -112,6 +112,8 @@ private Q_SLOTS:
         QCOMPARE(memo.text(), rest);
         QCOMPARE(memo.textLength(), rest.size());
         QCOMPARE(shown(), textrules::ShownLimit);
+        memo.clear();
+        QCOMPARE(memo.text(), QString());
     }
 
     void typingStopsAt400WithABreakCountingTwo()
