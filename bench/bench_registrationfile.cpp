@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -130,6 +131,10 @@ LargeOpen openLarge(const QString& path)
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-once"), path});
         child.waitForFinished(-1);
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() != 2) {
+            std::fprintf(stderr, "the Open of %s failed\n", qPrintable(path));
+            std::exit(2);
+        }
         const double ms = figures.value(0).toDouble();
         best = run == 0 ? ms : std::min(best, ms);
         memory = std::max(memory, figures.value(1).toDouble() / double(QFileInfo(path).size()));
