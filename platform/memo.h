@@ -25,8 +25,8 @@ public:
     QString text() const;
     void setText(QString text);
     // The same for a text in the code page's bytes that arrives in pieces: `next` gives one
-    // piece after the other and an empty one at the end. Each piece goes into the document as
-    // it comes, so a long text is never held whole beside it.
+    // piece after the other and an empty one at the end. Each piece is taken in as it comes, so
+    // a long text is never held whole a second time.
     using PieceSource = std::function<QByteArray()>;
     void setEncodedText(const PieceSource& next);
     void clear();
@@ -56,7 +56,7 @@ protected:
 private:
     void replaceText(const std::function<void(QTextCursor&)>& insert);
     // Puts a piece of text, in the document's terms, after what has been set so far: into the
-    // document while it has room for the lines, behind it after that.
+    // document up to the shown limit, into the unseen rest after that.
     void addPiece(QTextCursor& cursor, const QString& form);
     void setUnshown(QString form);
     qsizetype shownLength() const;
@@ -67,5 +67,6 @@ private:
     // The unseen rest, in the document's terms.
     QString m_unshown;
     qsizetype m_unshownLength = 0;
+    // The program is setting the text: the rest is not brought into view meanwhile.
     bool m_setting = false;
 };
