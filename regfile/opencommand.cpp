@@ -6,6 +6,15 @@
 
 #include <QFile>
 
+void openRegistrationFile(const QString& path, TFrOLMA& form)
+{
+    refuseNameWithNul(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        raiseIoError(path);
+    readRegistration(file, form);
+}
+
 void openRegistration(TFrOLMA& form)
 {
     TFileDialog& dialog = form.OpenDialog1;
@@ -15,11 +24,6 @@ void openRegistration(TFrOLMA& form)
         return;
     const QString path = dialog.FileName;
     dialog.FileName = previous;
-
-    refuseNameWithNul(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        raiseIoError(path);
-    readRegistration(file, form);
+    openRegistrationFile(path, form);
     dialog.FileName = path;
 }
