@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace {
 
@@ -11,8 +12,25 @@ TFileDialog::Hook& hook()
     return h;
 }
 
+// Qt's dialog keeps its history and state in a settings file of the user's and reads one of
+// the system's; the program has no settings. Pointing both below a file that can be no folder
+// leaves the dialog nothing to read and nowhere to write, also for root and without HOME.
+void keepNoSettings()
+{
+    static const bool done = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            QSettings::setPath(format, QSettings::UserScope, nowhere);
+            QSettings::setPath(format, QSettings::SystemScope, nowhere);
+        }
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 std::optional<QString> runRealDialog(const TFileDialog& d)
 {
+    keepNoSettings();
     QFileDialog dialog(nullptr, d.Title);
     // Qt's own dialog honours every setting below on every desktop; the native ones do not.
     dialog.setOption(QFileDialog::DontUseNativeDialog);

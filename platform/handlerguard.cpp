@@ -4,6 +4,7 @@
 #include "platform/platformerror.h"
 
 #include <QString>
+#include <new>
 
 void runGuarded(const std::function<void()>& handler) noexcept
 {
@@ -12,6 +13,9 @@ void runGuarded(const std::function<void()>& handler) noexcept
             handler();
         } catch (const PlatformError& e) {
             errorbox::show(e.message());
+        } catch (const std::bad_alloc&) {
+            // The platform's own text; the library's name for it means nothing to the user.
+            errorbox::show(QStringLiteral("Out of memory"));
         } catch (const std::exception& e) {
             errorbox::show(QString::fromLocal8Bit(e.what()));
         } catch (...) {

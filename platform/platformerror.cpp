@@ -19,6 +19,8 @@ QString IoError::messageFor(int code)
         return QStringLiteral("Too many open files");
     case iocode::AccessDenied:
         return QStringLiteral("File access denied");
+    case iocode::FileTooLarge:
+        return QStringLiteral("File too large");
     default:
         return QStringLiteral("I/O error %1").arg(code);
     }
@@ -26,20 +28,43 @@ QString IoError::messageFor(int code)
 
 int IoError::codeForErrno(int err, const QString& path)
 {
+    // Every errno is mapped: a raw errno shown as a code would read as an unrelated one.
     switch (err) {
     case ENOENT:
         // A missing folder on the way is a bad path, not a missing file.
         return QFileInfo(path).absoluteDir().exists() ? iocode::FileNotFound : iocode::PathNotFound;
     case ENOTDIR:
+    case ELOOP:
         return iocode::PathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case ESPIPE:
         return iocode::AccessDenied;
     case EMFILE:
     case ENFILE:
         return iocode::TooManyOpenFiles;
+    case EBADF:
+        return iocode::InvalidHandle;
+    case ENOMEM:
+        return iocode::NotEnoughMemory;
+    case EXDEV:
+        return iocode::NotSameDevice;
+    case EBUSY:
+    case ETXTBSY:
+        return iocode::SharingViolation;
+    case EAGAIN:
+    case ENOLCK:
+        return iocode::LockViolation;
+    case ENOTSUP:
+        return iocode::NotSupported;
+    case EEXIST:
+        return iocode::FileExists;
+    case EPIPE:
+        return iocode::BrokenPipe;
     case ENOSPC:
     case EDQUOT:
         return iocode::DiskFull;
@@ -47,15 +72,25 @@ int IoError::codeForErrno(int err, const QString& path)
     case EILSEQ:
     case EINVAL:
         return iocode::InvalidName;
-    case EBUSY:
-    case ETXTBSY:
-        return iocode::SharingViolation;
-    case EIO:
-    case EINTR:
-    case 0:
-        return iocode::DeviceError;
+    case ENOTEMPTY:
+        return iocode::DirectoryNotEmpty;
+    case EFBIG:
+    case EOVERFLOW:
+        return iocode::FileTooLarge;
+    case EMLINK:
+        return iocode::TooManyLinks;
+    case ESTALE:
+    case ETIMEDOUT:
+    case ECONNRESET:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EREMOTEIO:
+        return iocode::NetworkError;
     default:
-        return err;
+        return iocode::DeviceError;
     }
 }
 

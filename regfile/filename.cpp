@@ -1,16 +1,29 @@
 #include "regfile/filename.h"
 
-#include <QtGlobal>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
+const QString Extension = QStringLiteral(".txe");
+// The longest file name in bytes that the usual file systems take.
+constexpr qsizetype LongestName = 255;
+
 bool refusedInName(QChar c)
 {
+    if (c.category() == QChar::Other_Control)
+        return true;
 #ifdef Q_OS_WIN
-    return c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c);
+    return QStringView(u"\\/:*?\"<>|").contains(c);
 #else
     return c == u'/';
 #endif
+}
+
+void shortenToFit(QString& name)
+{
+    while (!name.isEmpty() && QFile::encodeName(name + Extension).size() > LongestName)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
 }
 
 } // namespace
@@ -27,5 +40,11 @@ QString proposedFileName(const QString& lastName, const QString& firstName)
         if (refusedInName(c))
             c = u'_';
     }
+    shortenToFit(name);
     return name;
+}
+
+QString pathToSave(const QString& chosen, const QString& proposed)
+{
+    return QFileInfo(chosen).fileName() == proposed ? chosen + Extension : chosen;
 }

@@ -1,15 +1,14 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
-#include <functional>
 
-class QIODevice;
-
-// Writes a file whole or not at all. `write` fills the new content into the device it is
-// given; only when everything is written and flushed does the new file take the place of
-// the one at `path`, keeping that file's mode bits. When anything fails, the platform's I/O
-// error is raised, the old file stays as it was and no partial file is left behind.
+// Writes `content` as the whole file at `path`, or raises the platform's I/O error with the
+// old file as it was and nothing half-written left behind.
 //
-// Where the folder takes no new file but the existing one may be written, the file is
-// written in place instead. An existing file this process may not write is refused before
-// anything is written.
-void writeFileWhole(const QString& path, const std::function<void(QIODevice&)>& write);
+// An existing regular file, also one reached through a symbolic link, is replaced by a new one
+// renamed over it, keeping its mode. Where a rename would change what the file is (another
+// name links it, another user or group owns it, it is mounted on its own, the folder takes no
+// new file or no longer name), it is written in place, once room for the whole content is
+// made sure. Anything that is not a regular file, and a link that leads nowhere, is refused
+// with "File access denied" and left alone; a new file is created only under the name given.
+void writeFileWhole(const QString& path, const QByteArray& content);

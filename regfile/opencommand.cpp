@@ -2,17 +2,42 @@
 
 #include "form/frolma.h"
 #include "regfile/ioerrors.h"
+#include "regfile/posixfile.h"
 #include "regfile/registrationreader.h"
+#include "regfile/sizelimit.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <cerrno>
+#include <fcntl.h>
+
+namespace {
+
+// The whole file, read before any control changes; one byte past the bound tells a file
+// that is too large, whatever its size claims.
+QByteArray registrationFileBytes(const QString& path)
+{
+    refuseNameWithNul(path);
+    const std::optional<struct stat> found = regularFileAt(path);
+    if (!found) {
+        errno = ENOENT;
+        raiseIoError(path);
+    }
+    refuseOversized(found->st_size);
+    FileHandle file(path, O_RDONLY, *found);
+    QByteArray bytes = file.readAtMost(MaxRegistrationBytes + 1);
+    refuseOversized(bytes.size());
+    file.close();
+    return bytes;
+}
+
+} // namespace
 
 void openRegistrationFile(const QString& path, TFrOLMA& form)
 {
-    refuseNameWithNul(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        raiseIoError(path);
-    readRegistration(file, form);
+    QByteArray bytes = registrationFileBytes(path);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    readRegistration(in, form);
 }
 
 void openRegistration(TFrOLMA& form)

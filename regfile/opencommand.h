@@ -6,6 +6,7 @@ class TFrOLMA;
 void openRegistration(TFrOLMA& form);
 
 // Reads the registration file at `path` into the form, as "Open ..." does once the file is
-// chosen; a file error is raised as the platform's I/O error, leaving the form as it was when
-// the file cannot be opened.
+// chosen. The whole file is read first, without waiting on anything: what is not a regular
+// file is refused with "File access denied", a file over the size bound with "File too
+// large", any other file error with the platform's I/O error, all with the form as it was.
 void openRegistrationFile(const QString& path, TFrOLMA& form);

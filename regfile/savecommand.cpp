@@ -6,7 +6,9 @@
 #include "regfile/filewriting.h"
 #include "regfile/registrationwriter.h"
 #include "regfile/savechecks.h"
+#include "regfile/sizelimit.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 namespace {
@@ -27,6 +29,16 @@ void prepareDialog(TFrOLMA& form)
         QStringLiteral("Saving ") + last + u' ' + first + QStringLiteral(" OLMA 2005 Registration File");
 }
 
+// The whole file in memory, before anything is asked or written.
+QByteArray registrationFile(const TFrOLMA& form)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    writeRegistration(form, out);
+    refuseOversized(out.size());
+    return out.data();
+}
+
 // Asked whenever the file is there, also when it cannot be read.
 bool mayWrite(const QString& path)
 {
@@ -41,12 +53,14 @@ void saveRegistration(TFrOLMA& form)
         messagebox::error(refusal);
         return;
     }
+    const QByteArray content = registrationFile(form);
     messagebox::information(nameNotice(form));
     prepareDialog(form);
+    const QString proposed = form.SaveDialog1.FileName;
     if (!form.SaveDialog1.Execute())
         return;
-    const QString path = form.SaveDialog1.FileName;
+    const QString path = pathToSave(form.SaveDialog1.FileName, proposed);
     if (!mayWrite(path))
         return;
-    writeFileWhole(path, [&form](QIODevice& out) { writeRegistration(form, out); });
+    writeFileWhole(path, content);
 }

@@ -5,17 +5,22 @@
 #include "platform/platformerror.h"
 #include "regfile/filewriting.h"
 #include "regfile/registrationwriter.h"
+#include "regfile/sizelimit.h"
 #include "support/dialoganswers.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 #include "support/scratchfs.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using messagebox::Answer;
 using messagebox::Buttons;
@@ -38,6 +43,37 @@ void fillRequired(TFrOLMA& f, const QString& last = QStringLiteral("Novak"),
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+QByteArray name(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+struct stat statusOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    ::lstat(name(path).constData(), &st);
+    return st;
+}
+
+// Everything a folder holds as a user would list it: name, kind, link target, content.
+QStringList folderState(const QString& folder)
+{
+    QStringList state;
+    for (const QString& entry : entries(folder)) {
+        const QString path = folder + u'/' + entry;
+        const struct stat st = statusOf(path);
+        QString line = entry + QStringLiteral(" kind %1").arg(st.st_mode & S_IFMT, 0, 8);
+        if (S_ISLNK(st.st_mode))
+            line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+        else if (S_ISREG(st.st_mode))
+            line += u' ' + QString::fromLatin1(fileBytes(path).toHex());
+        state << line;
+    }
+    return state;
 }
 
 int openFiles()
@@ -207,6 +243,27 @@ private Q_SLOTS:
                "to us directly"
             << "OLMA 2005 Reg .._up a_b"
             << "Saving ../up a/b OLMA 2005 Registration File";
+        QTest::newRow("control characters")
+            << "Doe\nX"
+            << "J\tan\u0085"
+            << " DO NOT change name of the file: \"OLMA 2005 Reg Doe\nX J\tan\u0085.txe\" Send it to us "
+               "directly"
+            << "OLMA 2005 Reg Doe_X J_an_"
+            << "Saving Doe\nX J\tan\u0085 OLMA 2005 Registration File";
+        QTest::newRow("name with a dot")
+            << "Kowalski"
+            << "J."
+            << " DO NOT change name of the file: \"OLMA 2005 Reg Kowalski J..txe\" Send it to us directly"
+            << "OLMA 2005 Reg Kowalski J."
+            << "Saving Kowalski J. OLMA 2005 Registration File";
+        // Cut to 255 bytes with ".txe", the most a file name may hold; "\u00e9" takes two.
+        const QString last = QString(237, u'L') + QStringLiteral("\u00e9");
+        QTest::newRow("too long for a file name")
+            << last << QStringLiteral("Jan")
+            << QStringLiteral(" DO NOT change name of the file: \"OLMA 2005 Reg ") + last +
+                   QStringLiteral(" Jan.txe\" Send it to us directly")
+            << QStringLiteral("OLMA 2005 Reg ") + QString(237, u'L')
+            << QStringLiteral("Saving ") + last + QStringLiteral(" Jan OLMA 2005 Registration File");
     }
     void noticeAndDialog()
     {
@@ -294,17 +351,34 @@ private Q_SLOTS:
                                          << "I/O error 123.";
         QTest::newRow("a folder chosen") << "a folder chosen"
                                          << "File access denied.";
+        QTest::newRow("FIFO") << "FIFO"
+                              << "File access denied.";
+        QTest::newRow("device node") << "device node"
+                                     << "File access denied.";
+        QTest::newRow("link to a device") << "link to a device"
+                                          << "File access denied.";
+        QTest::newRow("dangling link") << "dangling link"
+                                       << "File access denied.";
+        QTest::newRow("link loop") << "link loop"
+                                   << "Invalid filename.";
+        QTest::newRow("larger than a registration file") << "larger than a registration file"
+                                                         << "File too large.";
         QTest::newRow("read-only mount") << "read-only mount"
                                          << "File access denied.";
         QTest::newRow("full disk") << "full disk"
                                    << "I/O error 112.";
+        QTest::newRow("full disk, folder closed to new files") << "full disk, folder closed to new files"
+                                                               << "I/O error 112.";
     }
     void failedSave()
     {
         QFETCH(QString, place);
         ScratchMount mount(64 * 1024);
         QString folder = m_dir->path();
-        QString target;
+        QString target = path(QStringLiteral("reg.txe"));
+        const QByteArray node = name(path(QStringLiteral("node")));
+        ShownForm form;
+        fillRequired(*form);
         if (place == u"missing folder") {
             target = path(QStringLiteral("missing/reg.txe"));
         } else if (place == u"name too long") {
@@ -312,42 +386,139 @@ private Q_SLOTS:
         } else if (place == u"NUL in the name") {
             target = path(QStringLiteral("reg") + QChar(u'\0') + QStringLiteral("x.txe"));
         } else if (place == u"a folder chosen") {
-            target = path(QStringLiteral("reg.txe"));
             QVERIFY(QDir().mkdir(target));
+        } else if (place == u"FIFO") {
+            QCOMPARE(::mkfifo(name(target).constData(), 0666), 0);
+        } else if (place == u"device node" || place == u"link to a device") {
+            if (!runningAsRoot())
+                QSKIP("needs root to make a device node");
+            QCOMPARE(::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+            if (place == u"device node")
+                target = path(QStringLiteral("node"));
+            else
+                QCOMPARE(::symlink("node", name(target).constData()), 0);
+        } else if (place == u"dangling link") {
+            QCOMPARE(::symlink("elsewhere/created.txe", name(target).constData()), 0);
+            QVERIFY(QDir().mkdir(path(QStringLiteral("elsewhere"))));
+        } else if (place == u"link loop") {
+            QCOMPARE(::symlink("reg.txe", name(target).constData()), 0);
+        } else if (place == u"larger than a registration file") {
+            QVERIFY(writeBytes(target, OldBytes));
+            form->EInstitution->setText(QString(MaxRegistrationBytes, u'i'));
         } else {
             if (!mount.mounted())
                 QSKIP("needs root to mount a small tmpfs");
-            folder = mount.path();
+            folder = mount.path() + QStringLiteral("/shared");
+            QVERIFY(QDir().mkdir(folder));
             target = folder + QStringLiteral("/reg.txe");
             QVERIFY(writeBytes(target, OldBytes));
             if (place == u"read-only mount") {
                 QVERIFY(mount.remountReadOnly());
             } else {
-                QFile filler(folder + QStringLiteral("/filler"));
+                // A registration of a few pages where not even one more page is free.
+                form->RTTitle->setText(QString(12 * 1024, u't'));
+                QFile filler(mount.path() + QStringLiteral("/filler"));
                 QVERIFY(filler.open(QIODevice::WriteOnly));
                 const QByteArray more(256 * 1024, 'f');
                 QVERIFY(filler.write(more) != more.size() || !filler.flush());
             }
+            if (place == u"full disk, folder closed to new files") {
+                QCOMPARE(::chown(name(target).constData(), 65534, 65534), 0);
+                QCOMPARE(::chmod(name(folder).constData(), 0555), 0);
+            }
         }
-        const QStringList before = entries(folder);
-        const QByteArray old = QFileInfo(target).isFile() ? fileBytes(target) : QByteArray();
-        ShownForm form;
-        fillRequired(*form);
+        const QStringList before = folderState(folder);
         MessageRecorder messages(Answer::Yes);
         FileDialogAnswers dialog(target);
         const int filesBefore = openFiles();
-        form->SBSave->click();
+        {
+            // A FIFO would hold a blocking open for good.
+            Deadline deadline(10);
+            std::optional<AsUnprivilegedUser> user;
+            if (place.contains(u"closed"))
+                user.emplace();
+            form->SBSave->click();
+        }
         QVERIFY(!messages.shown.isEmpty());
         QCOMPARE(messages.shown.last().kind, Kind::Error);
         QCOMPARE(messages.shown.last().caption, errorbox::applicationTitle());
         QTEST(messages.shown.last().text, "message");
-        QCOMPARE(entries(folder), before);
-        if (!old.isEmpty())
-            QCOMPARE(fileBytes(target), old);
+        QCOMPARE(folderState(folder), before);
         QCOMPARE(openFiles(), filesBefore);
+        if (place == u"dangling link")
+            QCOMPARE(entries(path(QStringLiteral("elsewhere"))), QStringList());
     }
 
-    // A write refused after any number of bytes leaves the old file as it was.
+    // Where a new file renamed over the old one would be another file, the one there is
+    // written in place and stays what it was.
+    void savedFileStaysWhatItWas_data()
+    {
+        QTest::addColumn<QString>("place");
+        for (const char* place :
+             {"hard link", "other owner", "bind mount", "long name", "new long name", "link to a file"})
+            QTest::newRow(place) << QString::fromLatin1(place);
+    }
+    void savedFileStaysWhatItWas()
+    {
+        QFETCH(QString, place);
+        QString target = path(QStringLiteral("reg.txe"));
+        const QString other = path(QStringLiteral("other.txe"));
+        if (place != u"new long name")
+            QVERIFY(
+                writeBytes(place == u"link to a file" || place == u"bind mount" ? other : target, OldBytes));
+        if ((place == u"other owner" || place == u"bind mount") && !runningAsRoot())
+            QSKIP("needs root");
+        if (place == u"hard link") {
+            QCOMPARE(::link(name(target).constData(), name(other).constData()), 0);
+        } else if (place == u"other owner") {
+            QCOMPARE(::chown(name(target).constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(name(target).constData(), 0664), 0);
+        } else if (place == u"bind mount") {
+            QVERIFY(writeBytes(target, QByteArray()));
+            QCOMPARE(::mount(name(other).constData(), name(target).constData(), nullptr, MS_BIND, nullptr),
+                     0);
+        } else if (place.endsWith(u"long name")) {
+            // Only the name with the temporary suffix beside it is too long.
+            const QString longName = path(QString(250, u'l'));
+            if (place == u"long name")
+                QVERIFY(QFile::rename(target, longName));
+            target = longName;
+        } else if (place == u"link to a file") {
+            QCOMPARE(::symlink("other.txe", name(target).constData()), 0);
+        }
+        const struct stat before = statusOf(target);
+        ShownForm form;
+        fillRequired(*form);
+        MessageRecorder messages(Answer::Yes);
+        FileDialogAnswers dialog(target);
+        form->SBSave->click();
+        if (place == u"bind mount")
+            ::umount2(name(target).constData(), MNT_DETACH);
+        QCOMPARE(messages.texts().mid(1), place == u"new long name"
+                                              ? QStringList()
+                                              : QStringList{QStringLiteral("File exists overwrite?")});
+        QCOMPARE(messages.shown.last().kind, Kind::Information);
+        const QByteArray saved = registrationBytes(*form);
+        if (place == u"hard link" || place == u"link to a file" || place == u"bind mount")
+            QCOMPARE(fileBytes(other), saved);
+        if (place != u"bind mount")
+            QCOMPARE(fileBytes(target), saved);
+        const struct stat after = statusOf(target);
+        if (place != u"new long name") {
+            QCOMPARE(after.st_mode, before.st_mode);
+            QCOMPARE(after.st_uid, before.st_uid);
+            QCOMPARE(after.st_gid, before.st_gid);
+            QCOMPARE(after.st_nlink, before.st_nlink);
+        }
+        if (place == u"link to a file")
+            QCOMPARE(QFile::symLinkTarget(target), other);
+        const int names =
+            place == u"hard link" || place == u"link to a file" || place == u"bind mount" ? 2 : 1;
+        QCOMPARE(entries(m_dir->path()).size(), names);
+    }
+
+    // The registration is written to memory first; a write refused after any number of bytes
+    // is reported as a full disk, before anything reaches the file.
     void writeRefusedPartWay_data()
     {
         QTest::addColumn<qint64>("budget");
@@ -358,23 +529,20 @@ private Q_SLOTS:
     void writeRefusedPartWay()
     {
         QFETCH(qint64, budget);
-        const QString target = path(QStringLiteral("reg.txe"));
-        QVERIFY(writeBytes(target, OldBytes));
         ShownForm form;
         fillRequired(*form);
         if (budget < 0)
             budget = registrationBytes(*form).size() - 1;
+        QBuffer memory;
+        memory.open(QIODevice::WriteOnly);
         try {
-            writeFileWhole(target, [&](QIODevice& file) {
-                FailingDevice failing(file, budget);
-                writeRegistration(*form, failing);
-            });
+            FailingDevice failing(memory, budget);
+            writeRegistration(*form, failing);
             QFAIL("the refused write was not reported");
         } catch (const IoError& e) {
             QCOMPARE(e.code(), iocode::DiskFull);
         }
-        QCOMPARE(fileBytes(target), OldBytes);
-        QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("reg.txe")});
+        QCOMPARE(memory.data(), registrationBytes(*form).left(budget));
     }
 
     // Without root's privileges the file's and the folder's modes count.

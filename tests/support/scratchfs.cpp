@@ -1,6 +1,7 @@
 #include "support/scratchfs.h"
 
 #include <QByteArray>
+#include <csignal>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -43,4 +44,19 @@ AsUnprivilegedUser::~AsUnprivilegedUser()
 {
     if (seteuid(0) != 0 || setegid(0) != 0)
         qFatal("cannot return to root");
+}
+
+Deadline::Deadline(unsigned seconds)
+{
+    std::signal(SIGALRM, [](int) {
+        constexpr char Message[] = "FAIL: a file operation blocked past its deadline\n";
+        [[maybe_unused]] const auto n = ::write(STDERR_FILENO, Message, sizeof Message - 1);
+        ::_exit(1);
+    });
+    ::alarm(seconds);
+}
+
+Deadline::~Deadline()
+{
+    ::alarm(0);
 }

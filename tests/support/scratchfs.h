@@ -28,3 +28,12 @@ public:
     AsUnprivilegedUser();
     ~AsUnprivilegedUser();
 };
+
+// While it lives, a call that blocks for good ends the test process as a failure after
+// `seconds`, instead of leaving it waiting.
+class Deadline
+{
+public:
+    explicit Deadline(unsigned seconds);
+    ~Deadline();
+};
