@@ -82,6 +82,10 @@ private Q_SLOTS:
         QTest::newRow("disk full") << ENOSPC << true << QStringLiteral("I/O error 112");
         QTest::newRow("name refused") << ENAMETOOLONG << true << QStringLiteral("I/O error 123");
         QTest::newRow("busy") << ETXTBSY << true << QStringLiteral("I/O error 32");
+        QTest::newRow("link loop") << ELOOP << true << QStringLiteral("Invalid filename");
+        QTest::newRow("no such device") << ENXIO << true << QStringLiteral("File access denied");
+        QTest::newRow("file too large") << EFBIG << true << QStringLiteral("File too large");
+        QTest::newRow("device failed") << EIO << true << QStringLiteral("I/O error 1117");
     }
     void ioErrorTexts()
     {
@@ -93,20 +97,33 @@ private Q_SLOTS:
         QCOMPARE(IoError::fromErrno(err, folder + QStringLiteral("/a.txe")).message(), text);
     }
 
+    // A system's own number shown as a code would name another error; only ENOENT and
+    // "File not found" share their number by meaning.
+    void noErrnoIsShownAsItsOwnNumber()
+    {
+        for (int err = 1; err < 134; ++err) {
+            if (err != ENOENT)
+                QVERIFY2(IoError::codeForErrno(err, QStringLiteral("/tmp/a.txe")) != err,
+                         qPrintable(QString::number(err)));
+        }
+    }
+
     void escapingErrorReachesTheErrorBoxAndTheProgramGoesOn()
     {
         MessageRecorder boxes;
         int after = 0;
         runGuarded([] { throw IoError(iocode::FileNotFound); });
         runGuarded([] { throw std::runtime_error("bad"); });
+        runGuarded([] { throw std::bad_alloc(); });
         runGuarded([&] { ++after; });
         QCOMPARE(after, 1);
-        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(boxes.shown.size(), 3);
         QCOMPARE(boxes.shown[0].kind, messagebox::Kind::Error);
         QCOMPARE(boxes.shown[0].caption, errorbox::applicationTitleFor(QStringLiteral("tst_errors")));
         QCOMPARE(boxes.shown[0].text, QStringLiteral("File not found."));
         QCOMPARE(boxes.shown[0].buttons, messagebox::Buttons::Ok);
         QCOMPARE(boxes.shown[1].text, QStringLiteral("bad."));
+        QCOMPARE(boxes.shown[2].text, QStringLiteral("Out of memory."));
     }
 
     void realErrorBox_data()

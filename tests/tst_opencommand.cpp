@@ -1,5 +1,7 @@
 // "Open ...": the dialog, what a failed Open leaves, and the path the dialog offers next.
 #include "platform/errorbox.h"
+#include "regfile/opencommand.h"
+#include "regfile/sizelimit.h"
 #include "support/dialoganswers.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +86,20 @@ private Q_SLOTS:
                                          << "I/O error 123.";
         QTest::newRow("file that cannot be read") << "file that cannot be read"
                                                   << "File access denied.";
+        QTest::newRow("FIFO") << "FIFO"
+                              << "File access denied.";
+        QTest::newRow("device node") << "device node"
+                                     << "File access denied.";
+        QTest::newRow("link to an endless device") << "link to an endless device"
+                                                   << "File access denied.";
+        QTest::newRow("link to a folder") << "link to a folder"
+                                          << "File access denied.";
+        QTest::newRow("link loop") << "link loop"
+                                   << "Invalid filename.";
+        QTest::newRow("one byte over 1 MiB") << "one byte over 1 MiB"
+                                             << "File too large.";
+        QTest::newRow("sparse 1 GiB") << "sparse 1 GiB"
+                                      << "File too large.";
     }
     void failedOpenChangesNothing()
     {
@@ -98,6 +116,29 @@ private Q_SLOTS:
             QVERIFY(writeBytes(path, fixture(QStringLiteral("full.txe"))));
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
             QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        } else if (place == u"FIFO") {
+            path = m_dir.filePath(QStringLiteral("pipe.txe"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+        } else if (place == u"device node") {
+            if (!runningAsRoot())
+                QSKIP("needs root to make a device node");
+            path = m_dir.filePath(QStringLiteral("zero.txe"));
+            QCOMPARE(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+        } else if (place.startsWith(u"link")) {
+            const QByteArray target = place == u"link loop"          ? "loop.txe"
+                                      : place == u"link to a folder" ? "."
+                                                                     : "/dev/zero";
+            path = m_dir.filePath(QStringLiteral("loop.txe"));
+            QFile::remove(path);
+            QCOMPARE(::symlink(target.constData(), QFile::encodeName(path).constData()), 0);
+        } else if (place == u"one byte over 1 MiB") {
+            path = m_dir.filePath(QStringLiteral("large.txe"));
+            QVERIFY(writeBytes(
+                path, fixture(QStringLiteral("full.txe")).leftJustified(MaxRegistrationBytes + 1, 'x')));
+        } else if (place == u"sparse 1 GiB") {
+            path = m_dir.filePath(QStringLiteral("sparse.txe"));
+            QVERIFY(writeBytes(path, fixture(QStringLiteral("full.txe"))));
+            QVERIFY(QFile::resize(path, qint64(1) << 30));
         }
         ShownForm form;
         fillSome(*form);
@@ -106,6 +147,8 @@ private Q_SLOTS:
         FileDialogAnswers dialog(path);
         const int filesBefore = openFiles();
         {
+            // A FIFO or a device would hold a blocking open or read for good.
+            Deadline deadline(10);
             std::optional<AsUnprivilegedUser> user;
             if (runningAsRoot() && place == u"file that cannot be read")
                 user.emplace();
@@ -117,6 +160,22 @@ private Q_SLOTS:
         QTEST(messages.shown[0].text, "message");
         QCOMPARE(formSnapshot(*form), before);
         QCOMPARE(openFiles(), filesBefore);
+    }
+
+    // The largest file taken is 1 MiB: the whole of it is read.
+    void readsAFileOfTheLargestSize()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("largest.txe"));
+        const QByteArray full = fixture(QStringLiteral("full.txe"));
+        QByteArray bytes = full;
+        bytes.insert(bytes.indexOf("\r\n---\r\n"), QByteArray(MaxRegistrationBytes - full.size(), 'n'));
+        QVERIFY(writeBytes(path, bytes));
+        ShownForm form;
+        MessageRecorder messages;
+        openRegistrationFile(path, *form);
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(form->EInstitution->text(), QStringLiteral("Politechnika \u0141\u00f3d\u017a") +
+                                                 QString(MaxRegistrationBytes - full.size(), u'n'));
     }
 
     // The dialog starts from the file of the last Open that succeeded.

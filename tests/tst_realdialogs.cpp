@@ -5,6 +5,7 @@
 #include "support/modalscript.h"
 
 #include <QAbstractButton>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,19 +41,71 @@ QLineEdit* fileNameEdit(QFileDialog* d)
     return d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
+void fillRequired(TFrOLMA& form, const QString& last, const QString& first)
+{
+    form.ELastName->setText(last);
+    form.EFirstName->setText(first);
+    form.EEmail->setText(QStringLiteral("jana.novak@example.org"));
+    form.EInstitution->setText(QStringLiteral("Institute of Physics"));
+    form.CBRadiatChem->setChecked(true);
+}
+
+// Every file below `folder`, with its content.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files << path + u' ' + QString::fromLatin1(fileBytes(path).toHex());
+    }
+    return files;
+}
+
 } // namespace
 
 class TestRealDialogs : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
+    // The user's home: it holds a file dialog history that names another folder.
+    QTemporaryDir m_home;
+    QTemporaryDir m_elsewhere;
+    QStringList m_homeBefore;
 
 private Q_SLOTS:
     void initTestCase()
     {
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral(".config")));
+        QVERIFY(
+            writeBytes(m_home.filePath(QStringLiteral(".config/QtProject.conf")),
+                       "[FileDialog]\nlastVisited=file://" + QFile::encodeName(m_elsewhere.path()) + '\n'));
+        m_homeBefore = filesBelow(m_home.path());
         setUpTestApplication();
         dateseparator::setOverride(u'-');
         QDir::setCurrent(m_dir.path());
+    }
+
+    // The program keeps no settings: the dialogs read none and write none, whatever HOME holds.
+    void dialogsKeepNoSettings()
+    {
+        ShownForm form;
+        fillRequired(*form, QStringLiteral("Novak"), QStringLiteral("Jana"));
+        auto cancelIn = [this](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            QVERIFY(d);
+            QCOMPARE(d->directory().absolutePath(), QDir(m_dir.path()).absolutePath());
+            QTest::keyClick(fileNameEdit(d), Qt::Key_Escape);
+        };
+        ModalScript save({[](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, cancelIn});
+        form->SBSave->click();
+        QCOMPARE(save.played(), 2);
+        ModalScript open({cancelIn});
+        form->SBOpen->click();
+        QCOMPARE(open.played(), 1);
+        QCOMPARE(filesBelow(m_home.path()), m_homeBefore);
     }
 
     void saveAsksBeforeOverwriting_data()
@@ -124,6 +177,54 @@ private Q_SLOTS:
         form->SBOpen->click();
         QCOMPARE(second.played(), 1);
         QCOMPARE(formSnapshot(*form), opened);
+    }
+
+    // Accepting the proposed name saves under the name the notice gave, ".txe" included. The
+    // dialogs of later Saves start in the folder chosen here: this comes last.
+    void savesUnderTheNoticesName_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("plain") << "Novak"
+                               << "Jana" << QString() << "OLMA 2005 Reg Novak Jana.txe";
+        QTest::newRow("name ending in a dot") << "Kowalski"
+                                              << "J." << QString() << "OLMA 2005 Reg Kowalski J..txe";
+        QTest::newRow("dot inside") << "St. John"
+                                    << "Mary" << QString() << "OLMA 2005 Reg St. John Mary.txe";
+        QTest::newRow("typed with an extension of its own") << "Kowalski"
+                                                            << "J."
+                                                            << "mine.dat"
+                                                            << "mine.dat";
+        QTest::newRow("too long for a file name")
+            << QString(240, u'L') << "Jan" << QString()
+            << QStringLiteral("OLMA 2005 Reg ") + QString(237, u'L') + QStringLiteral(".txe");
+    }
+    void savesUnderTheNoticesName()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir folder;
+        ShownForm form;
+        fillRequired(*form, last, first);
+        ModalScript script({
+            [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); },
+            [&](QWidget* w) {
+                auto* d = qobject_cast<QFileDialog*>(w);
+                QVERIFY(d);
+                d->setDirectory(folder.path());
+                if (!typed.isEmpty())
+                    fileNameEdit(d)->setText(typed);
+                QTest::keyClick(fileNameEdit(d), Qt::Key_Return);
+            },
+        });
+        form->SBSave->click();
+        QCOMPARE(script.played(), 2);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
+        QCOMPARE(fileBytes(folder.filePath(saved)), registrationBytes(*form));
     }
 };
 
