@@ -41,15 +41,6 @@ QLineEdit* fileNameEdit(QFileDialog* d)
     return d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
-void fillRequired(TFrOLMA& form, const QString& last, const QString& first)
-{
-    form.ELastName->setText(last);
-    form.EFirstName->setText(first);
-    form.EEmail->setText(QStringLiteral("jana.novak@example.org"));
-    form.EInstitution->setText(QStringLiteral("Institute of Physics"));
-    form.CBRadiatChem->setChecked(true);
-}
-
 // Every file below `folder`, with its content.
 QStringList filesBelow(const QString& folder)
 {
@@ -92,7 +83,7 @@ private Q_SLOTS:
     void dialogsKeepNoSettings()
     {
         ShownForm form;
-        fillRequired(*form, QStringLiteral("Novak"), QStringLiteral("Jana"));
+        fillRequired(*form);
         auto cancelIn = [this](QWidget* w) {
             auto* d = qobject_cast<QFileDialog*>(w);
             QVERIFY(d);
@@ -122,11 +113,7 @@ private Q_SLOTS:
         const QString target = m_dir.filePath(QStringLiteral("OLMA 2005 Reg Novak Jana.txe"));
         QVERIFY(writeBytes(target, OldBytes));
         ShownForm form;
-        form->ELastName->setText(QStringLiteral("Novak"));
-        form->EFirstName->setText(QStringLiteral("Jana"));
-        form->EEmail->setText(QStringLiteral("jana.novak@example.org"));
-        form->EInstitution->setText(QStringLiteral("Institute of Physics"));
-        form->CBRadiatChem->setChecked(true);
+        fillRequired(*form);
 
         const QString notice = QStringLiteral(
             " DO NOT change name of the file: \"OLMA 2005 Reg Novak Jana.txe\" Send it to us directly");

@@ -30,16 +30,6 @@ namespace {
 
 const QByteArray OldBytes = "the registration saved before\r\n";
 
-void fillRequired(TFrOLMA& f, const QString& last = QStringLiteral("Novak"),
-                  const QString& first = QStringLiteral("Jana"))
-{
-    f.ELastName->setText(last);
-    f.EFirstName->setText(first);
-    f.EEmail->setText(QStringLiteral("jana.novak@example.org"));
-    f.EInstitution->setText(QStringLiteral("Institute of Physics"));
-    f.CBRadiatChem->setChecked(true);
-}
-
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

@@ -14,6 +14,15 @@ void setUpTestApplication()
     }
 }
 
+void fillRequired(TFrOLMA& form, const QString& last, const QString& first)
+{
+    form.ELastName->setText(last);
+    form.EFirstName->setText(first);
+    form.EEmail->setText(QStringLiteral("jana.novak@example.org"));
+    form.EInstitution->setText(QStringLiteral("Institute of Physics"));
+    form.CBRadiatChem->setChecked(true);
+}
+
 ShownForm::ShownForm()
 {
     setUpTestApplication();

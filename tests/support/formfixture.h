@@ -18,6 +18,10 @@ struct ShownForm
     std::unique_ptr<TFrOLMA> form;
 };
 
+// Fills in what Save requires: the names, e-mail, institution and one field.
+void fillRequired(TFrOLMA& form, const QString& last = QStringLiteral("Novak"),
+                  const QString& first = QStringLiteral("Jana"));
+
 // Answers every message box with `answer` and keeps what each one said.
 struct MessageRecorder
 {
