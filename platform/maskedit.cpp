@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -21,11 +23,33 @@ QString fitField(QStringView field)
     return QString(FieldWidth - f.size(), u' ') + f;
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Qt's mask takes any character that counts as a number; a position holds only 0 to 9, so the
+// other digits, superscripts and fractions are refused as letters are, however they arrive.
+class AsciiDigits : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        const bool foreign =
+            std::any_of(input.begin(), input.end(), [](QChar c) { return c.isNumber() && !isAsciiDigit(c); });
+        return foreign ? Invalid : Acceptable;
+    }
+};
+
 } // namespace
 
 TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
 {
     applyMask();
+    setValidator(new AsciiDigits(this));
+    // Like the classic masked box, it takes no drops: text dragged onto it stays at its source.
+    setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, [this] { m_changed = true; });
 }
 
@@ -57,7 +81,7 @@ QString TMaskEdit::text() const
     QString result(TextWidth, u' ');
     for (qsizetype i = 0; i < TextWidth && i < shown.size(); ++i) {
         const bool separator = i == FieldWidth || i == 2 * FieldWidth + 1;
-        result[i] = separator ? m_separator : (shown.at(i).isDigit() ? shown.at(i) : QChar(u' '));
+        result[i] = separator ? m_separator : (isAsciiDigit(shown.at(i)) ? shown.at(i) : QChar(u' '));
     }
     return result;
 }
@@ -70,7 +94,7 @@ void TMaskEdit::setText(const QString& text)
     QString positions = fitted(text, m_separator);
     for (qsizetype i = 0; i < TextWidth; ++i) {
         const bool separator = i == FieldWidth || i == 2 * FieldWidth + 1;
-        if (!separator && !(positions.at(i).isDigit() && positions.at(i).unicode() < 0x80))
+        if (!separator && !isAsciiDigit(positions.at(i)))
             positions[i] = QChar(Blank);
     }
     QLineEdit::setText(positions);
@@ -81,17 +105,21 @@ void TMaskEdit::setText(const QString& text)
 int TMaskEdit::firstMissingYearPosition() const
 {
     const QString t = text();
-    return t.at(YearStart) == u' ' ? YearStart : YearStart + 1;
+    for (int i = YearStart; i < YearStart + FieldWidth; ++i) {
+        if (t.at(i) == u' ')
+            return i;
+    }
+    return -1;
 }
 
 void TMaskEdit::validateEdit()
 {
-    const QString t = text();
-    if (!m_changed || (t.at(YearStart) != u' ' && t.at(YearStart + 1) != u' '))
+    const int missing = firstMissingYearPosition();
+    if (!m_changed || missing < 0)
         return;
     QApplication::beep();
     setFocus(Qt::OtherFocusReason);
-    setCursorPosition(firstMissingYearPosition());
+    setCursorPosition(missing);
     throw PlatformError(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
 }
 
@@ -109,6 +137,11 @@ void TMaskEdit::focusOutEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     if (!m_changed || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
+    // Left with a whole year, the box starts afresh: Esc next time restores this text.
+    if (firstMissingYearPosition() < 0) {
+        m_changed = false;
+        return;
+    }
     // Taking the focus back has to wait until the move that is under way has ended.
     QMetaObject::invokeMethod(
         this, [this] { runGuarded([this] { validateEdit(); }); }, Qt::QueuedConnection);

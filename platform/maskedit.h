@@ -7,7 +7,8 @@
 // Its text is always 8 characters: blanks for empty positions, the separators kept. A text
 // set by the program is fitted to the mask field by field, never refused. When the focus
 // leaves a box the user changed, or Enter is pressed in it, an incomplete year is an error;
-// Esc restores the text the box had when it got the focus or was last set by the program.
+// Esc restores the text the box had when it got the focus this time or was last set by the
+// program. Only the digits 0 to 9 go into a position; the box takes no drops.
 class TMaskEdit : public QLineEdit
 {
     Q_OBJECT
@@ -20,7 +21,8 @@ public:
 
     // The 8-character text that `text` gives when set, with separator `s`.
     static QString fitted(const QString& text, QChar s);
-    // Whether the user changed the box since it got the focus or was last set.
+    // Whether the user changed the box since it got the focus or was last set. Leaving it with
+    // a whole year ends the change.
     bool changedByUser() const { return m_changed; }
 
 protected:
@@ -32,6 +34,7 @@ private:
     void applyMask();
     // Throws the invalid-input error, keeping the focus here, when the year is incomplete.
     void validateEdit();
+    // -1 when both year digits are there.
     int firstMissingYearPosition() const;
 
     QChar m_separator;

@@ -40,6 +40,34 @@ qsizetype readLength(QStringView form)
     return form.size() + form.count(QChar::ParagraphSeparator);
 }
 
+// Text from the clipboard, a drop or an input method, in the document's terms: every kind of
+// line break a hard one.
+QString pastedForm(QString text)
+{
+    QString form = std::move(text);
+    form.replace(CrLf, QStringLiteral("\n"));
+    form.replace(u'\r', u'\n');
+    form.replace(u'\n', QChar::ParagraphSeparator);
+    return form;
+}
+
+// Whether a key press puts its text into the document, as Qt's text controls decide it: Ctrl
+// and Ctrl+Shift make shortcuts, except for the formatting characters that some keyboards type
+// with them; every other modifier, Alt and Ctrl+Alt included, types.
+bool entersText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return c == u'\t' || c.category() != QChar::Other_Control;
+}
+
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
@@ -49,23 +77,16 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_setting)
-            refill();
-    });
 }
 
 QString TMemo::text() const
 {
-    QString text = readForm(document()->toRawText());
-    if (!m_unshown.isEmpty())
-        text += readForm(m_unshown);
-    return text;
+    return readForm(document()->toRawText());
 }
 
 void TMemo::setText(QString text)
 {
-    replaceText([&](QTextCursor& cursor) { addPiece(cursor, documentForm(std::move(text))); });
+    replaceText([&](QTextCursor& cursor) { cursor.insertText(documentForm(std::move(text))); });
 }
 
 void TMemo::setEncodedText(const PieceSource& next)
@@ -76,77 +97,27 @@ void TMemo::setEncodedText(const PieceSource& next)
         for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
             pending += piece;
             const qsizetype whole = pending.endsWith('\r') ? pending.size() - 1 : pending.size();
-            addPiece(cursor, documentForm(codepage::decode(QByteArrayView(pending).first(whole))));
+            cursor.insertText(documentForm(codepage::decode(QByteArrayView(pending).first(whole))));
             pending.remove(0, whole);
         }
-        addPiece(cursor, documentForm(codepage::decode(pending)));
+        cursor.insertText(documentForm(codepage::decode(pending)));
     });
-}
-
-void TMemo::addPiece(QTextCursor& cursor, const QString& form)
-{
-    if (!m_unshown.isEmpty()) {
-        m_unshown += form;
-        m_unshownLength += readLength(form);
-        return;
-    }
-    const qsizetype shown = textrules::fitting(form, textrules::ShownLimit - shownLength());
-    cursor.insertText(form.first(shown));
-    if (shown < form.size())
-        setUnshown(form.sliced(shown));
-}
-
-qsizetype TMemo::shownLength() const
-{
-    // The document counts the break that ends its last block.
-    return document()->characterCount() - 1;
-}
-
-void TMemo::setUnshown(QString form)
-{
-    m_unshown = std::move(form);
-    m_unshownLength = readLength(m_unshown);
-}
-
-void TMemo::refill()
-{
-    if (m_unshown.isEmpty() || shownLength() >= textrules::ShownLimit / 2)
-        return;
-    const QString moved =
-        m_unshown.first(textrules::fitting(m_unshown, textrules::ShownLimit - shownLength()));
-    m_unshown.remove(0, moved.size());
-    m_unshownLength -= readLength(moved);
-    const int position = textCursor().position();
-    m_setting = true;
-    document()->setUndoRedoEnabled(false);
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(moved);
-    document()->setUndoRedoEnabled(true);
-    m_setting = false;
-    QTextCursor kept = textCursor();
-    kept.setPosition(position);
-    setTextCursor(kept);
 }
 
 void TMemo::replaceText(const std::function<void(QTextCursor&)>& insert)
 {
     // setPlainText would drop the separators this form keeps; a cursor inserts them as they are.
     // A long text would also fill the undo stack with one step per line, so none is recorded.
-    m_setting = true;
     clear();
     document()->setUndoRedoEnabled(false);
     QTextCursor cursor(document());
     insert(cursor);
     document()->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::Start);
-    m_setting = false;
 }
 
 void TMemo::clear()
 {
-    // The rest goes first: clearing the document would otherwise bring it into view.
-    setUnshown(QString());
     document()->clear();
 }
 
@@ -155,10 +126,8 @@ void TMemo::appendLine(const QString& line)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     const QString paragraph(QChar::ParagraphSeparator);
-    const bool endsWithBreak =
-        m_unshown.isEmpty() ? cursor.block().text().isEmpty() : m_unshown.endsWith(paragraph);
     const QString form = documentForm(line);
-    addPiece(cursor, endsWithBreak ? form + paragraph : paragraph + form);
+    cursor.insertText(cursor.block().text().isEmpty() ? form + paragraph : paragraph + form);
 }
 
 QStringList TMemo::lines() const
@@ -176,30 +145,32 @@ void TMemo::setLines(const QStringList& lines)
 
 qsizetype TMemo::textLength() const
 {
-    return readLength(document()->toRawText()) + m_unshownLength;
+    return readLength(document()->toRawText());
+}
+
+bool TMemo::mayInsert(const QString& inserted, qsizetype replaced) const
+{
+    QString characters = inserted;
+    characters.remove(QChar::ParagraphSeparator);
+    const qsizetype before = textLength();
+    const qsizetype after = before - replaced + readLength(inserted);
+    if (textrules::mayEdit(textrules::memoOffences(characters), before, after, m_typingLimit))
+        return true;
+    QApplication::beep();
+    return false;
 }
 
 bool TMemo::mayInsert(const QString& inserted) const
 {
-    QString characters = inserted;
-    characters.remove(QChar::ParagraphSeparator);
-    if (textrules::memoOffences(characters) > 0)
-        return false;
-    if (m_typingLimit <= 0)
-        return true;
-    const qsizetype selected = readLength(textCursor().selection().toRawText());
-    const qsizetype after = textLength() - selected + readLength(inserted);
-    return after <= m_typingLimit || after <= textLength();
+    return mayInsert(inserted, readLength(textCursor().selection().toRawText()));
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const QString typed = enter ? QString(QChar::ParagraphSeparator) : event->text();
-    const bool printable = enter || (!typed.isEmpty() && typed.at(0).isPrint());
-    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !mayInsert(typed)) {
-        QApplication::beep();
-        return;
+    if (enter || entersText(*event)) {
+        if (!mayInsert(enter ? QString(QChar::ParagraphSeparator) : event->text()))
+            return;
     }
     if (enter) {
         // Shift+Enter would make a soft line separator; the memo knows only hard breaks.
@@ -210,20 +181,48 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void TMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() && !mayInsert(pastedForm(event->commitString()))) {
+        // The composition goes on; only the refused commit is dropped.
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&composing);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
 void TMemo::insertFromMimeData(const QMimeData* source)
 {
     if (!source->hasText())
         return;
-    QString form = source->text();
-    form.replace(CrLf, QStringLiteral("\n"));
-    form.replace(u'\r', u'\n');
-    form.replace(u'\n', QChar::ParagraphSeparator);
-    if (!mayInsert(form)) {
-        QApplication::beep();
+    const QString form = pastedForm(source->text());
+    if (!m_dropChecked && !mayInsert(form))
         return;
-    }
     textCursor().insertText(form);
     ensureCursorVisible();
+}
+
+void TMemo::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasText()) {
+        // A move inside the memo takes the dragged selection away before the text comes in.
+        const QObject* source = event->source();
+        const bool moveWithin =
+            event->dropAction() == Qt::MoveAction && (source == this || source == viewport());
+        const qsizetype moved = moveWithin ? readLength(textCursor().selection().toRawText()) : 0;
+        if (!mayInsert(pastedForm(data->text()), moved)) {
+            // Ignored, the drop is no move: the source keeps its text.
+            event->ignore();
+            QDragLeaveEvent leave;
+            QPlainTextEdit::dragLeaveEvent(&leave);
+            return;
+        }
+    }
+    m_dropChecked = true;
+    QPlainTextEdit::dropEvent(event);
+    m_dropChecked = false;
 }
 
 Qt::Alignment TMemo::alignment() const

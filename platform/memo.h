@@ -5,12 +5,10 @@
 // A multi-line memo. Its text, as read and set, has CR LF line breaks; the breaks of word
 // wrapping are not part of it. A lone LF inside a line is kept as a line separator of the
 // document, so it comes back as it went in. Typing and pasting stop at the typing limit,
-// counting a line break as 2; texts the program sets are kept whole.
-//
-// Of a longer text the program sets, the memo shows the beginning, textrules::ShownLimit
-// characters (a line break counting 1); the rest is kept behind them, unseen, and is part of the
-// text. The user's editing acts on what is shown; when that falls under half the limit, the rest
-// moves up into view.
+// counting a line break as 2; texts the program sets are kept whole, all of it in view by
+// scrolling. Every way the user adds text (keys with any modifiers, input methods, the
+// clipboard, drops) passes one check, the text boxes' rule; a refused addition beeps and changes
+// nothing, and a refused drop leaves the dragged text where it was.
 class TMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -51,22 +49,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void replaceText(const std::function<void(QTextCursor&)>& insert);
-    // Puts a piece of text, in the document's terms, after what has been set so far: into the
-    // document up to the shown limit, into the unseen rest after that.
-    void addPiece(QTextCursor& cursor, const QString& form);
-    void setUnshown(QString form);
-    qsizetype shownLength() const;
-    void refill();
-    // Whether typing `inserted` (in the document's own terms) over the selection is allowed.
+    // Whether the user may put `inserted` (in the document's own terms) in place of `replaced`
+    // characters of the text as read; beeps when not.
+    bool mayInsert(const QString& inserted, qsizetype replaced) const;
     bool mayInsert(const QString& inserted) const;
     int m_typingLimit = 0;
-    // The unseen rest, in the document's terms.
-    QString m_unshown;
-    qsizetype m_unshownLength = 0;
-    // The program is setting the text: the rest is not brought into view meanwhile.
-    bool m_setting = false;
+    // A drop that has passed the check is being inserted.
+    bool m_dropChecked = false;
 };

@@ -26,11 +26,11 @@ qsizetype lineOffences(QStringView text)
                          [](QChar c) { return c == u'\r' || c == u'\n' || breaksMemo(c); });
 }
 
-qsizetype fitting(QStringView text, qsizetype room)
+bool mayEdit(qsizetype addedOffences, qsizetype before, qsizetype after, qsizetype limit)
 {
-    if (text.size() <= room)
-        return text.size();
-    return room > 0 && text.at(room - 1).isHighSurrogate() ? room - 1 : room;
+    if (addedOffences > 0)
+        return false;
+    return limit <= 0 || after <= limit || after <= before;
 }
 
 } // namespace textrules

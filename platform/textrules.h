@@ -1,21 +1,21 @@
 #pragma once
 #include <QString>
 
-// What the text controls accept from the keyboard and the clipboard: characters the code page
-// holds, and nothing that would break a line of the registration file. A text the program
-// set may hold anything; typing may only not add to what breaks these rules.
+// What the text controls accept from the user, however it arrives (typing with any modifiers,
+// an input method, the clipboard, a drop): characters the code page holds, nothing that would
+// break a line of the registration file, and no more than the control's typing limit. A text
+// the program set may hold anything; the user's edits may only not add to what breaks the rules.
 namespace textrules {
 
-// Characters a text box may not take: CR, LF, 1A hex and what the code page cannot hold.
+// Characters a text box may not take: CR, LF, 1A hex and what the code page cannot hold. Each
+// half of a surrogate pair counts, so a pair is refused whole.
 qsizetype lineOffences(QStringView text);
 // Characters the memo may not take: 1A hex and what the code page cannot hold.
 qsizetype memoOffences(QStringView text);
 
-// The most characters a text box or the memo lays out of a longer text the program sets. Laying
-// text out costs tens of bytes a character, all of it at once; the rest stays unseen, behind
-// what is shown, until editing has made what is shown shorter than half of this.
-constexpr qsizetype ShownLimit = 32767;
-// How much of `text` fits in `room` characters without parting a surrogate pair.
-qsizetype fitting(QStringView text, qsizetype room);
+// Whether a user's edit may stand that adds `addedOffences` to what breaks the rules and turns a
+// text of length `before` into one of length `after`. Over the limit (0: none) only shortening
+// edits stand, so a longer text the program set can still be cut down.
+bool mayEdit(qsizetype addedOffences, qsizetype before, qsizetype after, qsizetype limit);
 
 } // namespace textrules
