@@ -1,4 +1,3 @@
-#include "platform/textrules.h"
 #include "support/formfixture.h"
 
 #include <QApplication>
@@ -94,33 +93,27 @@ private Q_SLOTS:
         QCOMPARE(form->EExtraNotes->text().size(), 199);
     }
 
-    void aTextTooLongToShowIsEditedByItsBeginningAndKeptWhole()
+    void everyCharacterOfALongTextIsInReach()
     {
         ShownForm form;
         TEdit* box = form->EInstitution;
         QSignalSpy changes(box, &TEdit::Change);
-        const QString head(textrules::ShownLimit, u'h');
-        const QString rest = QString(textrules::ShownLimit, u'r') + QStringLiteral("end");
-        box->setText(head + rest);
-        QCOMPARE(box->displayText(), head);
-        // The same beginning with another end is another text.
-        box->setText(head + rest + u'!');
-        box->setText(head + rest + u'!');
+        const QString text = QString(80'000, u'i') + QStringLiteral("end");
+        box->setText(text);
+        QCOMPARE(box->displayText(), text);
+        box->setText(text + u'!');
+        box->setText(text + u'!');
         QCOMPARE(changes.size(), 2);
-
         box->setFocus();
-        box->home(false);
-        QTest::keyClick(box, Qt::Key_X);
-        QCOMPARE(box->text(), u'x' + head + rest + u'!');
-        QCOMPARE(changes.size(), 3);
-        // Clearing what is shown brings the rest into view: the box never looks emptier than it is.
+        box->end(false);
+        QCOMPARE(box->cursorPosition(), text.size() + 1);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(box->selectedText(), text + u'!');
+        // What the user deletes is gone: nothing comes back into view.
         QTest::keyClick(box, Qt::Key_Delete);
-        QCOMPARE(box->text(), rest + u'!');
-        QCOMPARE(box->displayText(), rest.first(textrules::ShownLimit));
-        QCOMPARE(changes.size(), 4);
-        QTest::keyClick(box, Qt::Key_Y);
-        QCOMPARE(box->text(), u'y' + rest + u'!');
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(box->displayText(), QString());
+        QCOMPARE(changes.size(), 3);
     }
 
     void notesTakeAtMost150TypedCharacters()

@@ -4,8 +4,24 @@
 #include "platform/maskedit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+// Types each character as a key whose text it is, the way a keyboard layout or xdotool sends
+// characters that have no key of their own.
+void typeCharacters(QWidget* target, const QString& typed)
+{
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, c.unicode() < 0x80 ? c.toUpper().unicode() : 0, Qt::NoModifier, c);
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+} // namespace
 
 class TestDateEdit : public QObject
 {
@@ -47,6 +63,12 @@ private Q_SLOTS:
         QTest::newRow("separator moves on") << QStringLiteral("1-2-05") << QStringLiteral("1 -2 -05");
         QTest::newRow("year only") << QStringLiteral("--05") << QStringLiteral("  -  -05");
         QTest::newRow("letters refused") << QStringLiteral("ab12") << QStringLiteral("12-  -  ");
+        QTest::newRow("full-width digits refused")
+            << QStringLiteral("\uFF11\uFF12\uFF10\uFF14") << QStringLiteral("  -  -  ");
+        QTest::newRow("arabic-indic digits refused")
+            << QStringLiteral("\u0663\u0664") << QStringLiteral("  -  -  ");
+        QTest::newRow("superscript and fraction refused")
+            << QStringLiteral("\u00B2\u00BD1") << QStringLiteral("1 -  -  ");
     }
     void textAsRead()
     {
@@ -57,7 +79,7 @@ private Q_SLOTS:
         box.show();
         box.setFocus();
         box.home(false);
-        QTest::keyClicks(&box, typed);
+        typeCharacters(&box, typed);
         QCOMPARE(box.text(), text);
     }
 
@@ -117,6 +139,41 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), form->EEmail);
         QTest::qWait(10);
         QCOMPARE(boxes.shown.size(), 1);
+    }
+
+    void escRestoresTheTextTheBoxHadWhenItGotTheFocusThisTime()
+    {
+        ShownForm form;
+        MessageRecorder boxes;
+        TMaskEdit* box = form->MEDate;
+        box->setFocus(Qt::TabFocusReason);
+        box->home(false);
+        QTest::keyClicks(box, QStringLiteral("070405"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->EEmail);
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), QStringLiteral("07/04/05"));
+        box->home(false);
+        QTest::keyClick(box, Qt::Key_1);
+        QCOMPARE(box->text(), QStringLiteral("17/04/05"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), QStringLiteral("07/04/05"));
+        QTest::qWait(10);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void aPastedForeignDigitIsRefused()
+    {
+        ShownForm form;
+        form->MEDate->setFocus();
+        form->MEDate->home(false);
+        QApplication::clipboard()->setText(QStringLiteral("\uFF11"));
+        form->MEDate->paste();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u0663"));
+        QApplication::sendEvent(form->MEDate, &commit);
+        QCOMPARE(form->MEDate->text(), QStringLiteral("  /  /  "));
     }
 
     void enterChecksTheYear()

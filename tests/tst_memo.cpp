@@ -2,11 +2,12 @@
 
 #include "platform/codepage.h"
 #include "platform/memo.h"
-#include "platform/textrules.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QTest>
+#include <QTextBlock>
 
 class TestMemo : public QObject
 {
@@ -86,34 +87,105 @@ private Q_SLOTS:
         QCOMPARE(codepage::encode(memo.text()), pieces.join());
     }
 
-    void aTextLongerThanShownIsEditedByItsBeginningAndKeptWhole()
+    void everyLineOfALongTextIsInReach()
     {
         QStringList lines;
-        for (int i = 0; i < 10'000; ++i)
+        for (int i = 0; i < 40'000; ++i)
             lines << QStringLiteral("line %1").arg(i, 5, 10, QLatin1Char('0'));
-        const QString crLf = QStringLiteral("\r\n");
-        const QString text = lines.join(crLf);
+        const QString text = lines.join(QStringLiteral("\r\n"));
         TMemo memo;
         memo.show();
         memo.setText(text);
-        const auto shown = [&] { return memo.document()->characterCount() - 1; };
-        QCOMPARE(shown(), textrules::ShownLimit);
         QCOMPARE(memo.textLength(), text.size());
-
         memo.setFocus();
-        QTest::keyClick(&memo, Qt::Key_X);
-        QCOMPARE(memo.text(), u'x' + text);
-        // Clearing what is shown brings the rest into view; a line break counts 1 toward the limit.
+        QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(memo.textCursor().block().text(), lines.last());
         QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(memo.textCursor().selectedText().size(), memo.document()->characterCount() - 1);
+        // What the user deletes is gone: nothing comes back into view.
         QTest::keyClick(&memo, Qt::Key_Delete);
-        QString rest = text;
-        rest.replace(crLf, QString(QChar::ParagraphSeparator));
-        rest = rest.sliced(textrules::ShownLimit).replace(QChar::ParagraphSeparator, crLf);
-        QCOMPARE(memo.text(), rest);
-        QCOMPARE(memo.textLength(), rest.size());
-        QCOMPARE(shown(), textrules::ShownLimit);
-        memo.clear();
         QCOMPARE(memo.text(), QString());
+        QCOMPARE(memo.textLength(), 0);
+    }
+
+    // Keys with any modifiers and input methods pass the one check pasting passes.
+    void everyWayOfTypingObeysTheRules_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inputMethod");
+        QTest::addColumn<QString>("after");
+        const QString full(400, u'x');
+        const QString enter = QStringLiteral("\r");
+        const int alt = Qt::AltModifier;
+        const int ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        const auto key = [](const char* name, const QString& before, int k, int m, const QString& typed,
+                            const QString& after) {
+            QTest::newRow(name) << before << k << m << typed << false << after;
+        };
+        const auto composed = [](const char* name, const QString& before, const QString& typed,
+                                 const QString& after) {
+            QTest::newRow(name) << before << 0 << 0 << typed << true << after;
+        };
+        key("code page", QString(), 0, 0, QStringLiteral("\u0142"), QStringLiteral("\u0142"));
+        key("alt and code page", QString(), 0, alt, QStringLiteral("\u0142"), QStringLiteral("\u0142"));
+        key("emoji", QString(), 0, 0, QStringLiteral("\U0001F600"), QString());
+        key("zero-width space", QString(), 0, 0, QStringLiteral("\u200B"), QString());
+        key("left-to-right mark", QString(), 0, 0, QStringLiteral("\u200E"), QString());
+        key("private use", QString(), 0, 0, QStringLiteral("\uE000"), QString());
+        key("alt", QString(), 0, alt, QStringLiteral("\u4E2D"), QString());
+        key("ctrl and alt", QString(), 0, ctrlAlt, QStringLiteral("\u4E2D"), QString());
+        key("letter into a full memo", full, Qt::Key_A, 0, QStringLiteral("a"), full);
+        key("alt letter into a full memo", full, Qt::Key_A, alt, QStringLiteral("a"), full);
+        key("enter into a full memo", full, Qt::Key_Return, 0, enter, full);
+        key("ctrl enter into a full memo", full, Qt::Key_Return, Qt::ControlModifier, enter, full);
+        key("alt enter into a full memo", full, Qt::Key_Return, alt, enter, full);
+        key("shift enter into a full memo", full, Qt::Key_Enter, Qt::ShiftModifier, enter, full);
+        key("ctrl enter", QString(), Qt::Key_Return, Qt::ControlModifier, enter, QStringLiteral("\r\n"));
+        composed("composed code page", QString(), QStringLiteral("\u0141\u00F3d\u017A"),
+                 QStringLiteral("\u0141\u00F3d\u017A"));
+        composed("composed emoji", QString(), QStringLiteral("\U0001F600"), QString());
+        composed("composed into a full memo", full, QStringLiteral("a"), full);
+        composed("composed line break past the limit", QString(399, u'x'), QStringLiteral("\n"),
+                 QString(399, u'x'));
+    }
+    void everyWayOfTypingObeysTheRules()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, typed);
+        QFETCH(bool, inputMethod);
+        QFETCH(QString, after);
+        ShownForm form;
+        TMemo* memo = form->RTTitle;
+        memo->setText(before);
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        if (inputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(memo, &commit);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), typed);
+            QApplication::sendEvent(memo, &press);
+        }
+        QCOMPARE(memo->text(), after);
+    }
+
+    void shortcutsStillWorkInAFullMemo()
+    {
+        ShownForm form;
+        TMemo* memo = form->RTTitle;
+        memo->setText(QString(400, u'x'));
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QCOMPARE(memo->text(), QString());
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->text(), QString(400, u'x'));
     }
 
     void typingStopsAt400WithABreakCountingTwo()
