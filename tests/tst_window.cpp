@@ -1,17 +1,63 @@
 #include "support/formfixture.h"
 
 #include "shell/application.h"
+#include "support/privatex.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+// The names of all windows on the display, one a line.
+QString windowNames(const QString& display)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"),
+               {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree")});
+    info.waitForFinished(10000);
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+} // namespace
 
 class TestWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { setUpTestApplication(); }
+
+    // Qt's own options on the command line change nothing; its environment variables still apply.
+    void theProgramTakesNoArguments()
+    {
+        if (!PrivateX::isAvailable() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+            QSKIP("needs Xvfb and xwininfo");
+        PrivateX x;
+        QVERIFY(x.isRunning());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(OLMA_PROGRAM), {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                                     QStringLiteral("-qwindowtitle"),
+                                                     QStringLiteral("Hijacked"), QStringLiteral("-reverse")});
+        QVERIFY(program.waitForStarted());
+        // Polled against a deadline: each look at the display takes a process of its own.
+        const QString caption = QStringLiteral("\"OLMA 2005 at Velmora Registration Form\"");
+        QDeadlineTimer deadline(20000);
+        while (!windowNames(x.display()).contains(caption) && !deadline.hasExpired())
+            QTest::qWait(100);
+        QVERIFY(windowNames(x.display()).contains(caption));
+        QVERIFY(!windowNames(x.display()).contains(QStringLiteral("Hijacked")));
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
+    }
 
     void windowIsAFixedToolLikeFrame()
     {
