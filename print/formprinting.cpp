@@ -1,48 +1,50 @@
 #include "print/formprinting.h"
 
+#include "print/backgroundwork.h"
+#include "print/focusaside.h"
+#include "print/pdfpage.h"
 #include "print/printererror.h"
+#include "print/schedulersession.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPicture>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <QWidget>
 
 namespace {
-// The window is laid out in pixels of a 96-ppi screen.
-constexpr double FormPixelsPerInch = 96.0;
+using namespace std::chrono_literals;
 
-QPrinterInfo defaultPrinter()
-{
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw PrinterError::noDefaultPrinter();
-    return info;
-}
+// The longest the window's command bar stays away for a scheduler that does not answer.
+constexpr auto SchedulerPatience = 15s;
 
-// The widgets' own drawing, kept as drawing commands. Rendered straight onto a printer, Qt would
-// paint them into one huge bitmap instead.
+// The widgets' own drawing, kept as drawing commands: it goes to the page as text and lines,
+// not as one huge bitmap.
 QPicture recorded(QWidget& window)
 {
+    const ScopedFocusAside noFocusMarks(window);
     QPicture picture;
     QPainter recorder(&picture);
     window.render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return picture;
 }
+
+void printPicture(const QPicture& picture, const std::atomic_bool& abandoned)
+{
+    SchedulerSession scheduler(SchedulerPatience, abandoned);
+    const Paper paper = scheduler.defaultPaper();
+    // The page is spooled in the folder for temporary files; without one there is no page.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile document(folder + QStringLiteral("/olmareg-page-XXXXXX.pdf"));
+    if (folder.isEmpty() || !document.open() || !drawPdfPage(picture, paper, document) || !document.seek(0))
+        throw PrinterError::invalidPrinter();
+    scheduler.print(document);
+}
 } // namespace
 
 void printClientArea(QWidget& window)
 {
-    QPrinter printer(defaultPrinter(), QPrinter::HighResolution);
-    printer.setDocName(QString());
     const QPicture picture = recorded(window);
-    QPainter painter;
-    if (!printer.isValid() || !painter.begin(&printer))
-        throw PrinterError::invalidPrinter();
-    // Text and lines are drawn at the printer's resolution, sharp where a stretched screen image
-    // would print blurred. A picture scales itself from its own resolution to the printer's, so
-    // only the step from the picture's resolution to the window's is left to do.
-    painter.scale(picture.logicalDpiX() / FormPixelsPerInch, picture.logicalDpiY() / FormPixelsPerInch);
-    painter.drawPicture(0, 0, picture);
-    painter.end();
+    runBesideEventLoop(window,
+                       [&picture](const std::atomic_bool& abandoned) { printPicture(picture, abandoned); });
 }

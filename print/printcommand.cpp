@@ -3,13 +3,25 @@
 #include "form/frolma.h"
 #include "platform/messagebox.h"
 #include "print/formprinting.h"
+#include "print/inputdrop.h"
 #include "print/scopedhide.h"
+
+#include <QScopedValueRollback>
+
+namespace {
+bool printing = false;
+}
 
 void printForm(TFrOLMA& form)
 {
+    // One Print, one job: the window keeps running while the job is handed over.
+    if (printing)
+        return;
+    const QScopedValueRollback busy(printing, true);
     // The buttons do not belong on paper; without the command bar the filler band reaches the
     // bottom edge.
     const ScopedHide buttons{form.PMenu, form.SBTemplateInfo};
+    const ScopedInputDrop clicksWhileHidden{form.PMenu, form.SBTemplateInfo};
     printClientArea(form);
 }
 

@@ -6,15 +6,16 @@
 
 #include "platform/errorbox.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 #include <memory>
 
 namespace {
-// The capture printer's A4 page and where its printable area starts, in inches.
-constexpr double PageWidthIn = 595 / 72.0;
+// Where the capture printer's printable area starts on A4 and on Letter, in inches.
 constexpr double PrintableLeftIn = 0.25;
 constexpr double PrintableTopIn = 0.5;
 // Rasterising at the window's own resolution makes page pixels and window pixels the same size.
@@ -111,6 +112,12 @@ void fillIn(TFrOLMA& form)
     form.EExtraNotes->setText(Notes);
 }
 
+QStringList newOnes(QStringList now, const QStringList& before)
+{
+    now.removeIf([&](const QString& name) { return before.contains(name); });
+    return now;
+}
+
 QImage grabWithoutButtons(TFrOLMA& form)
 {
     form.PMenu->hide();
@@ -124,6 +131,7 @@ QImage grabWithoutButtons(TFrOLMA& form)
 // One click on "Print" with the capture printer as the default, and what came of it.
 struct PrintRun
 {
+    PrivateCups::PaperDefault paper = PrivateCups::PaperDefault::A4;
     QString total;
     QImage before, after, expected;
     QRect commandBar, templateButton, paymentSentence;
@@ -138,15 +146,17 @@ class TestPrint : public QObject
 {
     Q_OBJECT
     std::unique_ptr<PrivateCups> cups;
-    std::unique_ptr<PrintRun> run;
+    std::map<PrivateCups::PaperDefault, std::unique_ptr<PrintRun>> runs;
 
-    // Prints once, for all the tests that look at the printout.
-    const PrintRun& printed()
+    // Prints once on each paper, for all the tests that look at the printout.
+    const PrintRun& printed(PrivateCups::PaperDefault paper = PrivateCups::PaperDefault::A4)
     {
+        std::unique_ptr<PrintRun>& run = runs[paper];
         if (run)
             return *run;
         run = std::make_unique<PrintRun>();
-        if (!cups->removePrinters() || !cups->addDefaultCapturePrinter())
+        run->paper = paper;
+        if (!cups->removePrinters() || !cups->addDefaultCapturePrinter(paper))
             qFatal("the capture printer could not be set up:\n%s", qPrintable(cups->errorLog()));
         ShownForm form;
         MessageRecorder messages;
@@ -160,13 +170,15 @@ class TestPrint : public QObject
         run->paymentSentence = QRect(form->Label49->mapTo(&*form, QPoint()),
                                      QSize(form->Label49->width(), form->Label49->fontMetrics().height()));
         run->before = form->grab().toImage();
+        const QStringList earlierJobs = cups->printedJobs();
+        const QStringList earlierDocuments = cups->receivedDocuments();
 
         QTest::mouseClick(form->SBPrint, Qt::LeftButton);
 
         run->after = form->grab().toImage();
         run->messages = messages.texts();
-        run->jobs = cups->printedJobs();
-        run->documents = cups->receivedDocuments();
+        run->jobs = newOnes(cups->printedJobs(), earlierJobs);
+        run->documents = newOnes(cups->receivedDocuments(), earlierDocuments);
         if (!run->jobs.isEmpty()) {
             run->jobText = output(QStringLiteral("pdftotext"), {run->jobs.first(), QStringLiteral("-")});
             run->page = rasterised(run->jobs.first(), run->folder.path());
@@ -178,13 +190,15 @@ private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();
+        // A caret that does not blink shows in every picture of the window, at any moment.
+        QApplication::setCursorFlashTime(0);
         cups = std::make_unique<PrivateCups>();
         QVERIFY2(cups->isRunning(), qPrintable(cups->errorLog()));
         cups->useInThisProcess();
     }
     void cleanupTestCase()
     {
-        run.reset();
+        runs.clear();
         cups.reset();
     }
 
@@ -227,10 +241,19 @@ private Q_SLOTS:
             QVERIFY(!onPaper.contains(text));
     }
 
+    void printedPageHoldsTheWindowAtItsScreenSize_data()
+    {
+        QTest::addColumn<PrivateCups::PaperDefault>("paper");
+        QTest::addColumn<double>("pageWidthIn");
+        QTest::newRow("A4") << PrivateCups::PaperDefault::A4 << 595 / 72.0;
+        QTest::newRow("Letter") << PrivateCups::PaperDefault::Letter << 8.5;
+    }
     void printedPageHoldsTheWindowAtItsScreenSize()
     {
-        const QImage& page = printed().page;
-        QVERIFY2(std::abs(page.width() - PageWidthIn * ScreenDpi) <= 1,
+        QFETCH(PrivateCups::PaperDefault, paper);
+        QFETCH(double, pageWidthIn);
+        const QImage& page = printed(paper).page;
+        QVERIFY2(std::abs(page.width() - pageWidthIn * ScreenDpi) <= 1,
                  qPrintable(QString::number(page.width())));
         const QRect ink = inkBounds(page);
         QVERIFY2(std::abs(ink.left() - PrintableLeftIn * ScreenDpi) <= 1,
@@ -297,27 +320,45 @@ private Q_SLOTS:
 
     void printFailureLeavesTheWindowAsItWas_data()
     {
-        QTest::addColumn<bool>("printer");
+        QTest::addColumn<QString>("queue");
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("documentSent");
         const QString noDefault = QStringLiteral("There is no default printer currently selected.");
-        QTest::newRow("scheduler without printers") << false << QByteArray() << QByteArray() << noDefault;
+        QTest::newRow("scheduler without printers")
+            << QString() << QByteArray() << QByteArray() << noDefault << false;
         QTest::newRow("default printer not installed")
-            << true << QByteArray("LPDEST") << QByteArray("ghost") << noDefault;
+            << QStringLiteral("capture") << QByteArray("LPDEST") << QByteArray("ghost") << noDefault << false;
         QTest::newRow("printer cannot be opened")
-            << true << QByteArray("TMPDIR") << QByteArray("/nonexistent/folder")
-            << QStringLiteral("Printer selected is not valid.");
+            << QStringLiteral("capture") << QByteArray("TMPDIR") << QByteArray("/nonexistent/folder")
+            << QStringLiteral("Printer selected is not valid.") << false;
+        // The scheduler's own words.
+        QTest::newRow("queue rejecting jobs")
+            << QStringLiteral("rejecting") << QByteArray() << QByteArray()
+            << QStringLiteral("Destination \"capture\" is not accepting jobs.") << false;
+        QTest::newRow("queue disabled and rejecting")
+            << QStringLiteral("disabled rejecting") << QByteArray() << QByteArray()
+            << QStringLiteral("Destination \"capture\" is not accepting jobs.") << false;
+        QTest::newRow("backend fails") << QStringLiteral("failing") << QByteArray() << QByteArray()
+                                       << QStringLiteral("The printer is out of paper.") << true;
     }
     void printFailureLeavesTheWindowAsItWas()
     {
-        QFETCH(bool, printer);
+        QFETCH(QString, queue);
         QFETCH(QByteArray, variable);
         QFETCH(QByteArray, value);
         QFETCH(QString, message);
+        QFETCH(bool, documentSent);
         QVERIFY(cups->removePrinters());
-        if (printer)
+        if (queue == u"failing")
+            QVERIFY(cups->addDefaultFailingPrinter());
+        else if (!queue.isEmpty())
             QVERIFY(cups->addDefaultCapturePrinter());
+        if (queue.contains(u"disabled"))
+            QVERIFY(cups->tool(QStringLiteral("cupsdisable"), {QStringLiteral("capture")}));
+        if (queue.contains(u"rejecting"))
+            QVERIFY(cups->tool(QStringLiteral("cupsreject"), {QStringLiteral("capture")}));
         const qsizetype documents = cups->receivedDocuments().size();
         ShownForm form;
         fillIn(*form);
@@ -345,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(shown.first().buttons, messagebox::Buttons::Ok);
         QVERIFY(buttonsBackBeforeBox);
         QCOMPARE(form->grab().toImage(), before);
-        QCOMPARE(cups->receivedDocuments().size(), documents);
+        QCOMPARE(cups->receivedDocuments().size(), documents + (documentSent ? 1 : 0));
     }
 
     void templateNoticeShowsHowToPrepareAbstracts()

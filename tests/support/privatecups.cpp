@@ -23,6 +23,14 @@ printf '%s' "$3" >"$dir/job-$1.title"
 mv "$part" "$dir/job-$1.pdf"
 )";
 
+// Fails every job, saying why the way backends do.
+const char FailingBackend[] = R"(#!/bin/sh
+if [ $# -eq 0 ]; then echo 'direct failing "Unknown" "Always fails"'; exit 0; fi
+cat >/dev/null
+echo 'ERROR: The printer is out of paper' >&2
+exit 1
+)";
+
 // Only the private socket: no network port, no browsing. Job files stay in the spool, so the test
 // can see what the scheduler received.
 const char SchedulerConfiguration[] = R"(Listen %1/cups.sock
@@ -106,6 +114,7 @@ void PrivateCups::writeConfiguration()
         QFile::link(QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(systemBin),
                     path(QStringLiteral("bin/") + QString::fromLatin1(systemBin)));
     writeFile(path(QStringLiteral("bin/backend/capture")), CaptureBackend, Searchable);
+    writeFile(path(QStringLiteral("bin/backend/failing")), FailingBackend, Searchable);
 
     const QFileDevice::Permissions readable =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
@@ -146,12 +155,49 @@ void PrivateCups::useInThisProcess() const
     qunsetenv("PRINTER");
 }
 
-bool PrivateCups::addDefaultCapturePrinter()
+bool PrivateCups::addDefaultCapturePrinter(PaperDefault paper)
 {
-    return admin({QStringLiteral("-p"), QStringLiteral("capture"), QStringLiteral("-E"), QStringLiteral("-v"),
-                  QStringLiteral("capture:") + path(QStringLiteral("out")), QStringLiteral("-P"),
-                  CapturePrinterDescription, QStringLiteral("-o"), QStringLiteral("PageSize=A4")}) &&
+    const QStringList paperOptions =
+        paper == PaperDefault::A4
+            ? QStringList{QStringLiteral("-o"), QStringLiteral("PageSize=A4")}
+            : QStringList{QStringLiteral("-o"), QStringLiteral("PageSize-default=Letter"),
+                          QStringLiteral("-o"), QStringLiteral("media-default=na_letter_8.5x11in")};
+    return admin(QStringList{QStringLiteral("-p"), QStringLiteral("capture"), QStringLiteral("-E"),
+                             QStringLiteral("-v"), QStringLiteral("capture:") + path(QStringLiteral("out")),
+                             QStringLiteral("-P"), CapturePrinterDescription} +
+                 paperOptions) &&
            admin({QStringLiteral("-d"), QStringLiteral("capture")});
+}
+
+bool PrivateCups::addDefaultFailingPrinter()
+{
+    return admin({QStringLiteral("-p"), QStringLiteral("failing"), QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("failing:/"), QStringLiteral("-P"), CapturePrinterDescription}) &&
+           admin({QStringLiteral("-d"), QStringLiteral("failing")});
+}
+
+bool PrivateCups::tool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(m_clientEnv);
+    process.start(program, arguments);
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+void PrivateCups::stall()
+{
+    ::kill(pid_t(m_cupsd.processId()), SIGSTOP);
+}
+
+void PrivateCups::resume()
+{
+    ::kill(pid_t(m_cupsd.processId()), SIGCONT);
+}
+
+QStringList PrivateCups::queuedJobs()
+{
+    return run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).split(u'\n', Qt::SkipEmptyParts);
 }
 
 bool PrivateCups::removePrinters()
@@ -199,11 +245,7 @@ QString PrivateCups::errorLog() const
 
 bool PrivateCups::admin(const QStringList& arguments)
 {
-    QProcess lpadmin;
-    lpadmin.setProcessEnvironment(m_clientEnv);
-    lpadmin.start(QStringLiteral("lpadmin"), arguments);
-    return lpadmin.waitForFinished(20000) && lpadmin.exitStatus() == QProcess::NormalExit &&
-           lpadmin.exitCode() == 0;
+    return tool(QStringLiteral("lpadmin"), arguments);
 }
 
 QString PrivateCups::run(const QString& program, const QStringList& arguments)

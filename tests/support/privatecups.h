@@ -21,9 +21,19 @@ public:
     // asks for printers.
     void useInThisProcess() const;
 
-    // The printer "capture" as the default, printing on A4 (8.27 x 11.69 in) whose printable area
-    // starts 0.25 in from the left edge and 0.5 in from the top.
-    bool addDefaultCapturePrinter();
+    enum class PaperDefault { A4, Letter };
+    // The printer "capture" as the default, printing on A4 (8.27 x 11.69 in) or Letter
+    // (8.5 x 11 in) whose printable area starts 0.25 in from the left edge and 0.5 in from the top.
+    bool addDefaultCapturePrinter(PaperDefault paper = PaperDefault::A4);
+    // The printer "failing" as the default: its backend reports an error and fails every job.
+    bool addDefaultFailingPrinter();
+    // Runs one of the scheduler's command-line tools (cupsreject, cupsdisable ...) against it.
+    bool tool(const QString& program, const QStringList& arguments);
+    // Stops the scheduler's process as a hung scheduler would be, and lets it go on.
+    void stall();
+    void resume();
+    // The jobs the scheduler still holds, one line each.
+    QStringList queuedJobs();
     bool removePrinters();
 
     // The documents the scheduler received, as they were sent.

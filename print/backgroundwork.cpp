@@ -1,0 +1,59 @@
+#include "print/backgroundwork.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QThread>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+namespace {
+// Ends the local event loop once the window is closed.
+class CloseWatch : public QObject
+{
+public:
+    CloseWatch(QWidget& window, QEventLoop& loop) : m_window(window), m_loop(loop)
+    {
+        window.installEventFilter(this);
+    }
+    ~CloseWatch() override { m_window.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !m_window.isVisible())
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QEventLoop& m_loop;
+};
+} // namespace
+
+void runBesideEventLoop(QWidget& window, const std::function<void(const std::atomic_bool& abandoned)>& work)
+{
+    std::atomic_bool abandoned{false};
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work(abandoned);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    const CloseWatch watch(window, loop);
+    thread->start();
+    if (window.isVisible())
+        loop.exec();
+    if (!thread->isFinished()) {
+        abandoned = true;
+        thread->wait();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <initializer_list>
+
+// Drops the mouse and keyboard input meant for the given widgets and their children for as long
+// as it lives: a click that arrives for a hidden command bar must not reach it later. On leaving,
+// input still queued is taken in and dropped too.
+class ScopedInputDrop : public QObject
+{
+public:
+    explicit ScopedInputDrop(std::initializer_list<QWidget*> widgets);
+    ~ScopedInputDrop() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isMeantForDropped(QObject* receiver) const;
+    QList<QPointer<QWidget>> m_widgets;
+};

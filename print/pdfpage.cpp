@@ -1,0 +1,31 @@
+#include "print/pdfpage.h"
+
+#include "print/schedulersession.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+
+namespace {
+// The window is laid out in pixels of a 96-ppi screen.
+constexpr double FormPixelsPerInch = 96.0;
+} // namespace
+
+bool drawPdfPage(const QPicture& window, const Paper& paper, QIODevice& out)
+{
+    QPdfWriter writer(&out);
+    writer.setResolution(paper.dotsPerInch);
+    writer.setPageLayout(paper.layout);
+    writer.setCreator(QString());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    // Pictures stay lossless: the PDF engine would store them as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    // Text and lines are drawn at the printer's resolution, sharp where a stretched screen image
+    // would print blurred. A picture scales itself from its own resolution to the page's, so
+    // only the step from the picture's resolution to the window's is left to do.
+    painter.scale(window.logicalDpiX() / FormPixelsPerInch, window.logicalDpiY() / FormPixelsPerInch);
+    painter.drawPicture(0, 0, window);
+    return painter.end();
+}

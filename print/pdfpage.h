@@ -1,0 +1,9 @@
+#pragma once
+class QIODevice;
+class QPicture;
+struct Paper;
+
+// Draws the recorded window on one PDF page of `paper`, at the top-left corner of the printable
+// area and at the physical size it has on a 96-ppi screen. Returns false when the page cannot be
+// begun on `out`.
+bool drawPdfPage(const QPicture& window, const Paper& paper, QIODevice& out);

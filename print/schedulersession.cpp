@@ -1,0 +1,191 @@
+#include "print/schedulersession.h"
+
+#include "print/printererror.h"
+
+#include <QIODevice>
+#include <QPageSize>
+#include <QSizeF>
+#include <QThread>
+
+#include <cups/cups.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// How often a wait looks at the clock and at the abandon flag.
+constexpr double PollSeconds = 0.05;
+// How long a job just handed over is watched for a backend that fails at once.
+constexpr auto FollowTime = 5s;
+// How long cancelling a job cut short may take, after the patience ran out or the window closed.
+constexpr auto CancelTime = 2s;
+
+QString lastSchedulerError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+bool isSchedulerFault(ipp_status_t status)
+{
+    return status >= IPP_STATUS_ERROR_INTERNAL;
+}
+
+// CUPS sizes are in hundredths of a millimetre.
+double millimetres(int hundredths)
+{
+    return hundredths / 100.0;
+}
+
+QString textOf(ipp_t* response, const char* name)
+{
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_TEXT);
+    return attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)) : QString();
+}
+
+bool hasReason(ipp_t* response, const char* reason)
+{
+    ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
+    return reasons && ippContainsString(reasons, reason);
+}
+} // namespace
+
+// The paper the queue prints on when a job names none: its "media-default", with the printable
+// area the printer gives that size. libcups's own choice of a default falls back on the
+// locale's paper, not the queue's.
+bool SchedulerSession::defaultMedia(cups_dinfo_t* info, cups_size_t& size) const
+{
+    ipp_attribute_t* media = cupsFindDestDefault(m_http, m_dest, info, "media");
+    const char* name = media ? ippGetString(media, 0, nullptr) : nullptr;
+    return (name && cupsGetDestMediaByName(m_http, m_dest, info, name, CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
+           cupsGetDestMediaDefault(m_http, m_dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+}
+
+SchedulerSession::SchedulerSession(std::chrono::milliseconds patience, const std::atomic_bool& abandoned)
+    : m_deadline(Clock::now() + patience), m_abandoned(abandoned)
+{
+    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                          int(patience.count()), &m_cancelConnect);
+    // Without a scheduler to reach there is no printer to print on.
+    if (!m_http)
+        throw PrinterError::noDefaultPrinter();
+    httpSetTimeout(m_http, PollSeconds, &SchedulerSession::keepWaiting, this);
+}
+
+SchedulerSession::~SchedulerSession()
+{
+    cupsFreeDestInfo(m_info);
+    cupsFreeDests(m_dest ? 1 : 0, m_dest);
+    httpClose(m_http);
+}
+
+int SchedulerSession::keepWaiting(http_t*, void* session)
+{
+    return static_cast<SchedulerSession*>(session)->outOfTime() ? 0 : 1;
+}
+
+bool SchedulerSession::outOfTime() const
+{
+    if (m_cancelDeadline)
+        return Clock::now() >= *m_cancelDeadline;
+    return m_abandoned.load() || Clock::now() >= m_deadline;
+}
+
+void SchedulerSession::fail(const QString& fallback) const
+{
+    const QString said = lastSchedulerError();
+    throw PrinterError(said.isEmpty() ? fallback : said);
+}
+
+Paper SchedulerSession::defaultPaper()
+{
+    m_dest = cupsGetNamedDest(m_http, nullptr, nullptr);
+    if (!m_dest) {
+        // A scheduler that did not answer is not a missing printer.
+        if (outOfTime() || httpError(m_http) != 0 || isSchedulerFault(cupsLastError()))
+            fail(PrinterError::noDefaultPrinter().message());
+        throw PrinterError::noDefaultPrinter();
+    }
+    m_info = cupsCopyDestInfo(m_http, m_dest);
+    cups_dinfo_t* info = m_info;
+    cups_size_t size{};
+    const bool known = info && defaultMedia(info, size);
+    ipp_attribute_t* resolution =
+        info ? cupsFindDestDefault(m_http, m_dest, info, "printer-resolution") : nullptr;
+    int xdpi = 0;
+    int ydpi = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    if (resolution)
+        xdpi = ippGetResolution(resolution, 0, &ydpi, &units);
+    if (!known) {
+        if (outOfTime())
+            fail(PrinterError::invalidPrinter().message());
+        throw PrinterError::invalidPrinter();
+    }
+    const QPageSize page(QSizeF(millimetres(size.width), millimetres(size.length)), QPageSize::Millimeter,
+                         QString::fromUtf8(size.media), QPageSize::ExactMatch);
+    const QMarginsF margins(millimetres(size.left), millimetres(size.top), millimetres(size.right),
+                            millimetres(size.bottom));
+    Paper paper;
+    paper.layout = QPageLayout(page, QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+    paper.dotsPerInch = xdpi <= 0 ? 1200 : units == IPP_RES_PER_CM ? qRound(xdpi * 2.54) : xdpi;
+    return paper;
+}
+
+void SchedulerSession::print(QIODevice& pdf)
+{
+    follow(submit(pdf));
+}
+
+int SchedulerSession::submit(QIODevice& pdf)
+{
+    int jobId = 0;
+    if (cupsCreateDestJob(m_http, m_dest, m_info, &jobId, "", 0, nullptr) > IPP_STATUS_OK_CONFLICTING ||
+        jobId <= 0)
+        fail(PrinterError::invalidPrinter().message());
+    http_status_t status =
+        cupsStartDestDocument(m_http, m_dest, m_info, jobId, "", CUPS_FORMAT_PDF, 0, nullptr, 1);
+    char buffer[32768];
+    qint64 read = 0;
+    while (status == HTTP_STATUS_CONTINUE && !outOfTime() && (read = pdf.read(buffer, sizeof buffer)) > 0)
+        status = cupsWriteRequestData(m_http, buffer, size_t(read));
+    if (status == HTTP_STATUS_CONTINUE && !outOfTime() && pdf.atEnd() &&
+        cupsFinishDestDocument(m_http, m_dest, m_info) <= IPP_STATUS_OK_CONFLICTING)
+        return jobId;
+    // A job that did not get its whole document must not wait in the queue for the rest.
+    const QString said = lastSchedulerError();
+    m_cancelDeadline = Clock::now() + CancelTime;
+    cupsCancelDestJob(m_http, m_dest, jobId);
+    throw PrinterError(said.isEmpty() ? PrinterError::invalidPrinter().message() : said);
+}
+
+// A backend that fails does so as soon as the job reaches it: the job is watched for a few
+// seconds, or until it is printed, or waits in a queue that is paused or busy.
+void SchedulerSession::follow(int jobId)
+{
+    const auto until = std::min(m_deadline, Clock::now() + FollowTime);
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
+                     jobId);
+    while (Clock::now() < until && !m_abandoned.load()) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ipp_t* response = cupsDoRequest(m_http, request, "/jobs/");
+        if (!response)
+            return; // the job is in the scheduler's hands; only watching it failed
+        const auto state =
+            ipp_jstate_t(ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
+        const QString message = textOf(response, "job-state-message");
+        const QString printerMessage = textOf(response, "job-printer-state-message");
+        const bool waiting =
+            state == IPP_JSTATE_HELD ||
+            (state == IPP_JSTATE_PENDING &&
+             (hasReason(response, "printer-stopped") || hasReason(response, "job-hold-until-specified")));
+        ippDelete(response);
+        if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED)
+            throw PrinterError(!printerMessage.isEmpty() ? printerMessage : message);
+        if (state == IPP_JSTATE_COMPLETED || waiting)
+            return;
+        QThread::msleep(50);
+    }
+}

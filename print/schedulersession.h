@@ -1,0 +1,55 @@
+#pragma once
+#include <QPageLayout>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+class QIODevice;
+struct _http_s;
+struct cups_dest_s;
+struct _cups_dinfo_s;
+struct cups_size_s;
+
+// The default printer's own paper: its default page size with its printable area, and the
+// resolution it prints at.
+struct Paper
+{
+    QPageLayout layout;
+    int dotsPerInch = 0;
+};
+
+// One conversation with the print scheduler about the default printer. Every wait is bounded by
+// the patience given, and ends early once `abandoned` is set from another thread. Failures raise
+// PrinterError, in the scheduler's own words where it gives them.
+class SchedulerSession
+{
+public:
+    SchedulerSession(std::chrono::milliseconds patience, const std::atomic_bool& abandoned);
+    ~SchedulerSession();
+    SchedulerSession(const SchedulerSession&) = delete;
+    SchedulerSession& operator=(const SchedulerSession&) = delete;
+
+    Paper defaultPaper();
+    // Hands the PDF document to the default printer as one job, without title or options, and
+    // follows it for a few seconds until the scheduler has printed it, queued it or given up on
+    // it. A job whose document could not be handed over whole is cancelled.
+    void print(QIODevice& pdf);
+
+private:
+    static int keepWaiting(_http_s* http, void* session);
+    [[noreturn]] void fail(const QString& fallback) const;
+    bool outOfTime() const;
+    bool defaultMedia(_cups_dinfo_s* info, cups_size_s& size) const;
+    int submit(QIODevice& pdf);
+    void follow(int jobId);
+
+    std::chrono::steady_clock::time_point m_deadline;
+    std::optional<std::chrono::steady_clock::time_point> m_cancelDeadline;
+    const std::atomic_bool& m_abandoned;
+    int m_cancelConnect = 0;
+    _http_s* m_http = nullptr;
+    cups_dest_s* m_dest = nullptr;
+    _cups_dinfo_s* m_info = nullptr;
+};
