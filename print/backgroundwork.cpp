@@ -54,6 +54,7 @@ void runBesideEventLoop(QWidget& window, const std::function<void(const std::ato
         abandoned = true;
         thread->wait();
     }
-    if (failure)
+    // Work given up on because the program is ending has nothing left to report.
+    if (failure && !abandoned)
         std::rethrow_exception(failure);
 }

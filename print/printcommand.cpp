@@ -6,18 +6,35 @@
 #include "print/inputdrop.h"
 #include "print/scopedhide.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QVariant>
 
 namespace {
 bool printing = false;
+const char LastPrintEnd[] = "olmaLastPrintEnd";
+
+// A click closer to the end of the window's last print than a double-click is that click's
+// second half or a bounce: the window kept running while the job was handed over, so the bar
+// may be back before the mouse button has settled.
+bool isTailOfLastClick(const QWidget& window)
+{
+    const QVariant end = window.property(LastPrintEnd);
+    return end.isValid() &&
+           QDeadlineTimer::current().deadline() - end.toLongLong() < QApplication::doubleClickInterval();
 }
+} // namespace
 
 void printForm(TFrOLMA& form)
 {
-    // One Print, one job: the window keeps running while the job is handed over.
-    if (printing)
+    // One Print, one job.
+    if (printing || isTailOfLastClick(form))
         return;
     const QScopedValueRollback busy(printing, true);
+    const auto ended =
+        qScopeGuard([&form] { form.setProperty(LastPrintEnd, QDeadlineTimer::current().deadline()); });
     // The buttons do not belong on paper; without the command bar the filler band reaches the
     // bottom edge.
     const ScopedHide buttons{form.PMenu, form.SBTemplateInfo};

@@ -7,6 +7,9 @@
 #include <QSizeF>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cups/cups.h>
 
 namespace {
@@ -92,6 +95,12 @@ bool SchedulerSession::outOfTime() const
 
 void SchedulerSession::fail(const QString& fallback) const
 {
+    // After a wait given up on, the scheduler's last words are libcups's guess; the connection
+    // knows what happened.
+    if (outOfTime()) {
+        const int error = httpError(m_http);
+        throw PrinterError(QString::fromLocal8Bit(std::strerror(error != 0 ? error : ETIMEDOUT)));
+    }
     const QString said = lastSchedulerError();
     throw PrinterError(said.isEmpty() ? fallback : said);
 }
@@ -152,10 +161,13 @@ int SchedulerSession::submit(QIODevice& pdf)
         cupsFinishDestDocument(m_http, m_dest, m_info) <= IPP_STATUS_OK_CONFLICTING)
         return jobId;
     // A job that did not get its whole document must not wait in the queue for the rest.
-    const QString said = lastSchedulerError();
-    m_cancelDeadline = Clock::now() + CancelTime;
-    cupsCancelDestJob(m_http, m_dest, jobId);
-    throw PrinterError(said.isEmpty() ? PrinterError::invalidPrinter().message() : said);
+    try {
+        fail(PrinterError::invalidPrinter().message());
+    } catch (...) {
+        m_cancelDeadline = Clock::now() + CancelTime;
+        cupsCancelDestJob(m_http, m_dest, jobId);
+        throw;
+    }
 }
 
 // A backend that fails does so as soon as the job reaches it: the job is watched for a few

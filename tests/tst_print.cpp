@@ -7,10 +7,15 @@
 #include "platform/errorbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <map>
 #include <memory>
 
@@ -128,6 +133,35 @@ QImage grabWithoutButtons(TFrOLMA& form)
     return image;
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The pixels of about the colour given.
+qsizetype countPixels(const QImage& image, QColor colour)
+{
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            count += std::abs(qRed(c) - colour.red()) < 40 && std::abs(qGreen(c) - colour.green()) < 40 &&
+                     std::abs(qBlue(c) - colour.blue()) < 40;
+        }
+    }
+    return count;
+}
+
 // One click on "Print" with the capture printer as the default, and what came of it.
 struct PrintRun
 {
@@ -136,6 +170,7 @@ struct PrintRun
     QImage before, after, expected;
     QRect commandBar, templateButton, paymentSentence;
     QStringList messages, documents, jobs;
+    QByteArray sentDocument;
     QString jobText;
     QImage page;
     QTemporaryDir folder;
@@ -179,6 +214,8 @@ class TestPrint : public QObject
         run->messages = messages.texts();
         run->jobs = newOnes(cups->printedJobs(), earlierJobs);
         run->documents = newOnes(cups->receivedDocuments(), earlierDocuments);
+        if (QFile sent(run->documents.value(0)); sent.open(QIODevice::ReadOnly))
+            run->sentDocument = sent.readAll();
         if (!run->jobs.isEmpty()) {
             run->jobText = output(QStringLiteral("pdftotext"), {run->jobs.first(), QStringLiteral("-")});
             run->page = rasterised(run->jobs.first(), run->folder.path());
@@ -387,6 +424,171 @@ private Q_SLOTS:
         QVERIFY(buttonsBackBeforeBox);
         QCOMPARE(form->grab().toImage(), before);
         QCOMPARE(cups->receivedDocuments().size(), documents + (documentSent ? 1 : 0));
+    }
+
+    void pausedQueueStillTakesTheJob()
+    {
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        QVERIFY(cups->tool(QStringLiteral("cupsdisable"), {QStringLiteral("capture")}));
+        const QStringList earlier = cups->printedJobs();
+        ShownForm form;
+        MessageRecorder messages;
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(cups->queuedJobs().size(), 1);
+        QVERIFY(cups->tool(QStringLiteral("cupsenable"), {QStringLiteral("capture")}));
+        QCOMPARE(newOnes(cups->printedJobs(), earlier).size(), 1);
+    }
+
+    // A hung scheduler: the window goes on repainting with the bar hidden, and after a bounded
+    // wait says what went wrong.
+    void stalledSchedulerIsGivenUpOnAndSaidSo()
+    {
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        ShownForm form;
+        MessageRecorder messages;
+        const PaintCounter painted(*form->EFirstName);
+        int repaintsWhileHidden = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, &*form, [&] {
+            repaintsWhileHidden += !form->PMenu->isVisible() && painted.paints > 0;
+            form->EFirstName->update();
+        });
+        ticker.start(200);
+        cups->stall();
+        QElapsedTimer clock;
+        clock.start();
+
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+
+        const qint64 waitedMs = clock.elapsed();
+        cups->resume();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Connection timed out.")});
+        QVERIFY2(waitedMs < 30000, qPrintable(QString::number(waitedMs)));
+        QVERIFY2(repaintsWhileHidden > 10, qPrintable(QString::number(repaintsWhileHidden)));
+        QVERIFY(form->PMenu->isVisible() && form->SBTemplateInfo->isVisible());
+    }
+
+    void closingTheWindowWhilePrintingLeavesNoJob()
+    {
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        const qsizetype documents = cups->receivedDocuments().size();
+        ShownForm form;
+        MessageRecorder messages;
+        cups->stall();
+        QTimer::singleShot(300, &*form, [&] { form->close(); });
+        QElapsedTimer clock;
+        clock.start();
+
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+
+        const qint64 waitedMs = clock.elapsed();
+        cups->resume();
+        QVERIFY2(waitedMs < 5000, qPrintable(QString::number(waitedMs)));
+        QCOMPARE(messages.texts(), QStringList());
+        QTest::qWait(500);
+        QCOMPARE(cups->queuedJobs(), QStringList());
+        QCOMPARE(cups->receivedDocuments().size(), documents);
+    }
+
+    // Clicks that reach the window while the bar is hidden, as the window system delivers them.
+    void clicksWhileTheBarIsHiddenGiveNoSecondJob_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("double-click") << 0 << true;
+        QTest::newRow("second click 40 ms later") << 40 << false;
+        QTest::newRow("second click 300 ms later") << 300 << false;
+    }
+    void clicksWhileTheBarIsHiddenGiveNoSecondJob()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, doubleClick);
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        const QStringList earlier = cups->printedJobs();
+        ShownForm form;
+        MessageRecorder messages;
+        QWindow* window = form->windowHandle();
+        const QPoint at = form->SBPrint->mapTo(&*form, form->SBPrint->rect().center());
+        QTimer::singleShot(delayMs, &*form, [&] {
+            if (doubleClick)
+                QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+            else
+                QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        });
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+
+        QTest::qWait(delayMs + 200);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(newOnes(cups->printedJobs(), earlier).size(), 1);
+    }
+
+    // The focused control prints as it would without the focus: no caret, no focus frame, but
+    // a selection as it shows.
+    void focusMarksStayOffPaper_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("select");
+        QTest::newRow("text box with caret") << QStringLiteral("EInstitution") << false;
+        QTest::newRow("memo with caret") << QStringLiteral("RTTitle") << false;
+        QTest::newRow("check box with focus frame") << QStringLiteral("CBPoster") << false;
+        QTest::newRow("text box with selection") << QStringLiteral("EInstitution") << true;
+    }
+    void focusMarksStayOffPaper()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, select);
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        ShownForm form;
+        MessageRecorder messages;
+        fillIn(*form);
+        auto* focused = form->findChild<QWidget*>(control);
+        QVERIFY(focused);
+        const QRect rect(focused->mapTo(&*form, QPoint()), focused->size());
+        QTemporaryDir folder;
+        // The control on screen and on paper, with the focus in it or in another box.
+        const auto printWithFocusIn = [&](QWidget* focus) {
+            focus->setFocus(Qt::MouseFocusReason);
+            if (auto* box = qobject_cast<QLineEdit*>(focus); box && select)
+                box->selectAll();
+            const QImage screen = form->grab().toImage().copy(rect);
+            const QStringList earlier = cups->printedJobs();
+            QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+            const QStringList jobs = newOnes(cups->printedJobs(), earlier);
+            const QImage page = jobs.size() == 1
+                                    ? rasterised(jobs.first(), folder.path()).copy(onPage(rect, ScreenDpi))
+                                    : QImage();
+            return std::pair{screen, page};
+        };
+        const auto [screenUnfocused, pageUnfocused] = printWithFocusIn(form->EFirstName);
+        QTest::qWait(QApplication::doubleClickInterval());
+        const auto [screenFocused, pageFocused] = printWithFocusIn(focused);
+        QVERIFY(focused->hasFocus());
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(!pageFocused.isNull() && !pageUnfocused.isNull());
+        QVERIFY2(screenFocused != screenUnfocused, "the focus shows on screen");
+        if (select) {
+            const QColor highlight = focused->palette().color(QPalette::Highlight);
+            QVERIFY(countPixels(screenFocused, highlight) > 0);
+            QVERIFY(countPixels(pageFocused, highlight) > countPixels(screenFocused, highlight) / 2);
+        } else {
+            QCOMPARE(pageFocused, pageUnfocused);
+        }
+    }
+
+    // The PDF engine stores pictures as JPEG unless told otherwise: on paper that blurs
+    // edges and arrows.
+    void picturesGoToPaperLossless()
+    {
+        const PrintRun& print = printed();
+        QVERIFY(print.sentDocument.startsWith("%PDF"));
+        QVERIFY(!print.sentDocument.contains("/DCTDecode"));
     }
 
     void templateNoticeShowsHowToPrepareAbstracts()
