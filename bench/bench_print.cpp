@@ -1,6 +1,8 @@
-// Times "Print" from the click until the job is in the hands of a private CUPS scheduler, and
-// reports the size of the job sent. The baseline, measured in the same run on the same printer,
-// is the old way of printing a form: the 96-ppi screen image stretched onto the page.
+// Times "Print" from the click until the job is in the hands of a private CUPS scheduler and
+// until the window has repainted with its command bar back, measures the longest the event loop
+// was blocked meanwhile, and reports the size of the job sent. The baseline, measured in the
+// same run on the same printer, is the old way of printing a form: the 96-ppi screen image
+// stretched onto the page, drawn and handed over on the event loop.
 #include "support/formfixture.h"
 #include "support/privatecups.h"
 
@@ -11,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -20,8 +23,31 @@ constexpr int Runs = 15;
 
 struct Figure
 {
-    double medianMs = 0;
+    double medianMs = 0;       // click until the scheduler holds the document
+    double barBackMs = 0;      // click until the window has repainted with the bar back
+    double longestBlockMs = 0; // the longest gap between two passes of the event loop
     qint64 jobBytes = 0;
+};
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// Counts the paint events a widget gets.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 void printStretchedScreenImage(QWidget& window)
@@ -34,20 +60,51 @@ void printStretchedScreenImage(QWidget& window)
                       image);
 }
 
-Figure measure(PrivateCups& cups, const std::function<void()>& print)
+Figure measure(PrivateCups& cups, QWidget& bar, const std::function<void()>& print)
 {
     print(); // the first job also loads the print plugin and the fonts
     cups.printedJobs();
-    QList<double> times;
+    QList<double> handedOver, barBack, blocked;
     for (int run = 0; run < Runs; ++run) {
+        const qsizetype documents = cups.receivedDocuments().size();
         QElapsedTimer timer;
+        double handedOverMs = -1;
+        double lastPassMs = 0;
+        double longestGapMs = 0;
+        // Every pass of the event loop runs the zero timer; the spool is looked at less often.
+        QTimer pass;
+        QObject::connect(&pass, &QTimer::timeout, [&] {
+            const double now = timer.nsecsElapsed() / 1e6;
+            longestGapMs = std::max(longestGapMs, now - lastPassMs);
+            lastPassMs = now;
+        });
+        QTimer spool;
+        QObject::connect(&spool, &QTimer::timeout, [&] {
+            if (handedOverMs < 0 && cups.receivedDocuments().size() > documents)
+                handedOverMs = timer.nsecsElapsed() / 1e6;
+        });
+        PaintWatch barPaints(bar);
+        // Print takes a click closer than a double-click to the last one for its second half.
+        QTest::qWait(QApplication::doubleClickInterval());
         timer.start();
+        pass.start(0);
+        spool.start(5);
         print();
-        times.append(timer.nsecsElapsed() / 1e6);
+        while (barPaints.paints == 0 || !bar.isVisible())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double barBackMs = timer.nsecsElapsed() / 1e6;
+        longestGapMs = std::max(longestGapMs, barBackMs - lastPassMs);
+        pass.stop();
+        spool.stop();
+        if (handedOverMs < 0 && cups.receivedDocuments().size() > documents)
+            handedOverMs = barBackMs;
+        handedOver.append(handedOverMs);
+        barBack.append(barBackMs);
+        blocked.append(longestGapMs);
         cups.printedJobs(); // the filters and the backend must not run during the next job
     }
-    std::sort(times.begin(), times.end());
-    return {times.at(Runs / 2), QFileInfo(cups.receivedDocuments().constLast()).size()};
+    return {median(handedOver), median(barBack), median(blocked),
+            QFileInfo(cups.receivedDocuments().constLast()).size()};
 }
 } // namespace
 
@@ -67,13 +124,21 @@ int main(int argc, char* argv[])
     form->RTTitle->setText(QStringLiteral("Pulse radiolysis of aqueous thiols\r\n"));
     form->EAFirstName->setText(QStringLiteral("Jan"));
 
-    const Figure print = measure(cups, [&] { QTest::mouseClick(form->SBPrint, Qt::LeftButton); });
-    const Figure baseline = measure(cups, [&] { printStretchedScreenImage(*form); });
-    std::printf("Print, click to job handed to the scheduler: median %.1f ms over %d runs, job %lld bytes\n",
-                print.medianMs, Runs, static_cast<long long>(print.jobBytes));
-    std::printf("baseline, screen image stretched onto the page: median %.1f ms, job %lld bytes\n",
-                baseline.medianMs, static_cast<long long>(baseline.jobBytes));
-    std::printf("ratio to baseline: time %.2f, job size %.2f\n", print.medianMs / baseline.medianMs,
+    const Figure print =
+        measure(cups, *form->SBPrint, [&] { QTest::mouseClick(form->SBPrint, Qt::LeftButton); });
+    const Figure baseline = measure(cups, *form->SBPrint, [&] { printStretchedScreenImage(*form); });
+    const auto report = [](const char* what, const Figure& figure) {
+        std::printf(
+            "%s: medians over %d runs: job handed to the scheduler %.1f ms, window repainted with the "
+            "bar back %.1f ms, longest block of the event loop %.1f ms; job %lld bytes\n",
+            what, Runs, figure.medianMs, figure.barBackMs, figure.longestBlockMs,
+            static_cast<long long>(figure.jobBytes));
+    };
+    report("Print", print);
+    report("baseline, screen image stretched onto the page", baseline);
+    std::printf("ratio to baseline: handed over %.2f, bar back %.2f, longest block %.2f, job size %.2f\n",
+                print.medianMs / baseline.medianMs, print.barBackMs / baseline.barBackMs,
+                print.longestBlockMs / baseline.longestBlockMs,
                 double(print.jobBytes) / double(baseline.jobBytes));
     return 0;
 }
