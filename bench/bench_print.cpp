@@ -4,6 +4,7 @@
 // same run on the same printer, is the old way of printing a form: the 96-ppi screen image
 // stretched onto the page, drawn and handed over on the event loop.
 #include "support/formfixture.h"
+#include "support/paintcounter.h"
 #include "support/privatecups.h"
 
 #include <QApplication>
@@ -34,21 +35,6 @@ double median(QList<double> values)
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
 }
-
-// Counts the paint events a widget gets.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 void printStretchedScreenImage(QWidget& window)
 {
@@ -83,7 +69,7 @@ Figure measure(PrivateCups& cups, QWidget& bar, const std::function<void()>& pri
             if (handedOverMs < 0 && cups.receivedDocuments().size() > documents)
                 handedOverMs = timer.nsecsElapsed() / 1e6;
         });
-        PaintWatch barPaints(bar);
+        PaintCounter barPaints(bar);
         // Print takes a click closer than a double-click to the last one for its second half.
         QTest::qWait(QApplication::doubleClickInterval());
         timer.start();

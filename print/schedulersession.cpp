@@ -189,13 +189,14 @@ void SchedulerSession::follow(int jobId)
             ipp_jstate_t(ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
         const QString message = textOf(response, "job-state-message");
         const QString printerMessage = textOf(response, "job-printer-state-message");
-        const bool waiting =
-            state == IPP_JSTATE_HELD ||
-            (state == IPP_JSTATE_PENDING &&
-             (hasReason(response, "printer-stopped") || hasReason(response, "job-hold-until-specified")));
+        // Held, or waiting in a paused queue: the job is queued and will print later.
+        const bool waiting = state == IPP_JSTATE_HELD ||
+                             (state == IPP_JSTATE_PENDING && hasReason(response, "printer-stopped"));
         ippDelete(response);
         if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED)
-            throw PrinterError(!printerMessage.isEmpty() ? printerMessage : message);
+            throw PrinterError(!printerMessage.isEmpty() ? printerMessage
+                               : !message.isEmpty()      ? message
+                                                    : QString::fromUtf8(ippEnumString("job-state", state)));
         if (state == IPP_JSTATE_COMPLETED || waiting)
             return;
         QThread::msleep(50);

@@ -2,6 +2,7 @@
 // PDF; the page is rasterised with poppler and compared with the window.
 #include "support/formfixture.h"
 #include "support/inkruns.h"
+#include "support/paintcounter.h"
 #include "support/privatecups.h"
 
 #include "platform/errorbox.h"
@@ -132,21 +133,6 @@ QImage grabWithoutButtons(TFrOLMA& form)
     form.SBTemplateInfo->show();
     return image;
 }
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 // The pixels of about the colour given.
 qsizetype countPixels(const QImage& image, QColor colour)
