@@ -45,16 +45,22 @@ void runBesideEventLoop(QWidget& window, const std::function<void(const std::ato
         }
     }));
     QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    bool ended = false;
+    QObject::connect(thread.get(), &QThread::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
     const CloseWatch watch(window, loop);
     thread->start();
-    if (window.isVisible())
+    // The loop also ends when the window closes or the application quits: the work is then
+    // given up on, and what it throws meanwhile has nobody left to be shown to.
+    bool givenUp = false;
+    if (window.isVisible()) {
         loop.exec();
-    if (!thread->isFinished()) {
-        abandoned = true;
-        thread->wait();
+        givenUp = !ended;
     }
-    // Work given up on because the program is ending has nothing left to report.
-    if (failure && !abandoned)
+    abandoned = givenUp;
+    thread->wait();
+    if (failure && !givenUp)
         std::rethrow_exception(failure);
 }

@@ -67,7 +67,7 @@ SchedulerSession::SchedulerSession(std::chrono::milliseconds patience, const std
     : m_deadline(Clock::now() + patience), m_abandoned(abandoned)
 {
     m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                          int(patience.count()), &m_cancelConnect);
+                          int(patience.count()), nullptr);
     // Without a scheduler to reach there is no printer to print on.
     if (!m_http)
         throw PrinterError::noDefaultPrinter();

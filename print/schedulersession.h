@@ -48,7 +48,6 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     std::optional<std::chrono::steady_clock::time_point> m_cancelDeadline;
     const std::atomic_bool& m_abandoned;
-    int m_cancelConnect = 0;
     _http_s* m_http = nullptr;
     cups_dest_s* m_dest = nullptr;
     _cups_dinfo_s* m_info = nullptr;
