@@ -40,12 +40,18 @@ const std::array<Check, 6> Checks{{
 
 } // namespace
 
-QString saveRefusal(const TFrOLMA& form)
+QStringList failingSaveChecks(const TFrOLMA& form)
 {
-    QString pending;
+    QStringList messages;
     for (const Check& c : Checks) {
         if (c.fails(form))
-            pending = QString::fromLatin1(c.message);
+            messages << QString::fromLatin1(c.message);
     }
-    return pending;
+    return messages;
+}
+
+QString saveRefusal(const TFrOLMA& form)
+{
+    const QStringList messages = failingSaveChecks(form);
+    return messages.isEmpty() ? QString() : messages.last();
 }

@@ -8,6 +8,7 @@ packages=(
   fonts-liberation2 desktop-file-utils
   xvfb xauth x11-utils xdotool
   cups cups-client cups-filters ghostscript poppler-utils
+  libxlsxwriter-dev pkg-config python3-openpyxl
 )
 
 missing=()

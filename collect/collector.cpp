@@ -1,0 +1,172 @@
+#include "collect/collector.h"
+
+#include "collect/columns.h"
+#include "collect/csvtable.h"
+#include "collect/formreader.h"
+#include "collect/inputfiles.h"
+#include "collect/progressbar.h"
+#include "collect/rowchecks.h"
+#include "collect/workbook.h"
+#include "platform/errorbox.h"
+#include "platform/platformerror.h"
+#include "regfile/filewriting.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString Program = QStringLiteral("olma-collect");
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+void complain(const QString& message)
+{
+    print(stderr, Program + QStringLiteral(": ") + message + u'\n');
+}
+
+struct Outputs
+{
+    QString workbook;
+    QString csv;
+};
+
+QList<RegistrationRow> readAll(const QList<InputFile>& files, FormReader& reader)
+{
+    ProgressBar progress(
+        [](const QByteArray& text) {
+            std::fputs(text.constData(), stderr);
+            std::fflush(stderr);
+        },
+        files.size());
+    const bool onTerminal = isatty(STDERR_FILENO);
+    QList<RegistrationRow> rows;
+    rows.reserve(files.size());
+    for (const InputFile& f : files) {
+        rows << reader.read(f.path, f.shownName);
+        checkFeeAndName(rows.back());
+        if (onTerminal)
+            progress.advance();
+    }
+    progress.finish();
+    checkDuplicates(rows);
+    sortByName(rows);
+    return rows;
+}
+
+// Raises the error that kept an output from being written.
+void writeOutputs(const Outputs& out, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+{
+    const auto attempt = [](const QString& path, const auto& write) {
+        try {
+            write();
+        } catch (const PlatformError& e) {
+            throw PlatformError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
+                                errorbox::withFullStop(e.message()));
+        }
+    };
+    if (!out.workbook.isEmpty())
+        attempt(out.workbook, [&] { writeWorkbook(out.workbook, rows, captions); });
+    if (!out.csv.isEmpty()) {
+        attempt(out.csv, [&] {
+            writeFileWhole(out.csv,
+                           [&](QIODevice& device) { writeRegistrationsCsv(device, rows, captions); });
+        });
+    }
+}
+
+int report(const QList<RegistrationRow>& rows, const Outputs& out)
+{
+    int withProblems = 0;
+    for (const RegistrationRow& r : rows) {
+        if (r.problems.isEmpty())
+            continue;
+        ++withProblems;
+        const QString line = r.shownName + QStringLiteral(": ") + r.problems.join(QStringLiteral(" "));
+        print(stderr, visibleText(line).replace(u'\n', u' ') + u'\n');
+    }
+    QStringList written;
+    for (const QString& path : {out.workbook, out.csv}) {
+        if (!path.isEmpty())
+            written << path;
+    }
+    print(stdout, QStringLiteral("Collected %1 %2 (%3 with problems) into %4.\n")
+                      .arg(rows.size())
+                      .arg(rows.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                      .arg(withProblems)
+                      .arg(written.join(QStringLiteral(" and "))));
+    return withProblems ? exitstatus::Problems : exitstatus::AllGood;
+}
+
+} // namespace
+
+int runCollector(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Collects OLMA 2005 registration files (.txe) into one workbook, checking each file."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption workbookOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral(
+            "Write the workbook (XLSX) to <file>; registrations.xlsx when neither this nor --csv is given."),
+        QStringLiteral("file"));
+    const QCommandLineOption csvOption(QStringLiteral("csv"),
+                                       QStringLiteral("Write the registrations as CSV to <file>."),
+                                       QStringLiteral("file"));
+    parser.addOption(workbookOption);
+    parser.addOption(csvOption);
+    parser.addPositionalArgument(
+        QStringLiteral("PATH"),
+        QStringLiteral("A .txe file, or a folder searched for .txe files with its subfolders."),
+        QStringLiteral("PATH..."));
+    if (!parser.parse(arguments)) {
+        complain(parser.errorText() + QStringLiteral("\nTry '") + Program + QStringLiteral(" --help'."));
+        return exitstatus::Failed;
+    }
+    if (parser.isSet(helpOption)) {
+        print(stdout, parser.helpText());
+        return exitstatus::AllGood;
+    }
+    if (parser.isSet(versionOption)) {
+        print(stdout, Program + u' ' + QCoreApplication::applicationVersion() + u'\n');
+        return exitstatus::AllGood;
+    }
+    if (parser.positionalArguments().isEmpty()) {
+        complain(QStringLiteral("no input: name one or more .txe files or folders.\nTry '") + Program +
+                 QStringLiteral(" --help'."));
+        return exitstatus::Failed;
+    }
+    const Inputs inputs = findRegistrationFiles(parser.positionalArguments());
+    for (const QString& missing : inputs.missing)
+        complain(QStringLiteral("no such file or folder: ") + missing);
+    if (!inputs.missing.isEmpty())
+        return exitstatus::Failed;
+    if (inputs.files.isEmpty()) {
+        complain(QStringLiteral("no registration files (*.txe) found."));
+        return exitstatus::Failed;
+    }
+    Outputs out{parser.value(workbookOption), parser.value(csvOption)};
+    if (out.workbook.isEmpty() && out.csv.isEmpty())
+        out.workbook = QStringLiteral("registrations.xlsx");
+
+    try {
+        FormReader reader;
+        const QList<RegistrationRow> rows = readAll(inputs.files, reader);
+        writeOutputs(out, rows, reader.captions());
+        return report(rows, out);
+    } catch (const PlatformError& e) {
+        complain(e.message());
+    } catch (const std::exception& e) {
+        complain(QString::fromLocal8Bit(e.what()));
+    }
+    return exitstatus::Failed;
+}

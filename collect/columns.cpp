@@ -1,0 +1,64 @@
+#include "collect/columns.h"
+
+namespace {
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+Cell text(const QString& t)
+{
+    return Cell::ofText(visibleText(t));
+}
+
+} // namespace
+
+QString visibleText(QString text)
+{
+    for (QChar& c : text) {
+        if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() == 0x7f)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+QStringList registrationHeadings(const FormCaptions& captions)
+{
+    QStringList h{QStringLiteral("File"),      QStringLiteral("Date"),
+                  QStringLiteral("Last name"), QStringLiteral("First name"),
+                  QStringLiteral("E-mail"),    QStringLiteral("Institution"),
+                  QStringLiteral("Poster"),    QStringLiteral("Oral presentation"),
+                  QStringLiteral("Title")};
+    h << captions.fields;
+    h << QStringList{QStringLiteral("Accompanying person: first name"),
+                     QStringLiteral("Accompanying person: last name"),
+                     QStringLiteral("Room"),
+                     QStringLiteral("Fee stated (EUR)"),
+                     QStringLiteral("Fee computed (EUR)"),
+                     QStringLiteral("Extra notes"),
+                     QStringLiteral("Problems")};
+    return h;
+}
+
+QList<Cell> registrationCells(const RegistrationRow& r, const FormCaptions& captions)
+{
+    const QString problems = r.problems.join(u'\n');
+    if (!r.read) {
+        QList<Cell> cells(registrationHeadings(captions).size());
+        cells.front() = text(r.shownName);
+        cells.back() = text(problems);
+        return cells;
+    }
+    QList<Cell> c{text(r.shownName),     text(r.date),        text(r.lastName),
+                  text(r.firstName),     text(r.email),       text(r.institution),
+                  text(yesNo(r.poster)), text(yesNo(r.oral)), text(r.title)};
+    for (bool field : r.fields)
+        c << text(yesNo(field));
+    c << text(r.accFirstName) << text(r.accLastName)
+      << text(r.room ? captions.rooms.value(*r.room) : QString());
+    // A stated fee that is no whole number shows as the file holds it.
+    c << (r.statedFee ? Cell::ofEuro(*r.statedFee) : text(r.statedFeeText));
+    c << Cell::ofEuro(r.computedFee) << text(r.notes) << text(problems);
+    return c;
+}

@@ -1,0 +1,44 @@
+#include "collect/filelines.h"
+
+#include "platform/codepage.h"
+#include "regfile/ioerrors.h"
+#include "regfile/linereader.h"
+#include "regfile/registrationformat.h"
+
+#include <QFile>
+
+namespace {
+
+// Lines between the date and the title block: four texts, a separator, the contributions,
+// the fields and the separator before the title.
+constexpr int LinesBeforeTitle =
+    4 + 1 + int(regformat::Contributions.size()) + int(regformat::Fields.size()) + 1;
+// Lines between the title's separator and the total: the accompanying person's three lines, a
+// separator and the room line.
+constexpr int LinesBeforeTotal = 3 + 1 + 1;
+
+void skip(LineReader& lines, int count)
+{
+    for (int i = 0; i < count; ++i)
+        lines.readLine();
+}
+
+} // namespace
+
+FileLines readFileLines(const QString& path)
+{
+    refuseNameWithNul(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        raiseIoError(path);
+    LineReader lines(file);
+    FileLines result;
+    result.date = codepage::decode(lines.readLine());
+    skip(lines, LinesBeforeTitle);
+    // The title block ends at its separator or at the end of the data, as for Open.
+    while (!lines.atEnd() && lines.readLine() != regformat::Separator) {
+    }
+    skip(lines, LinesBeforeTotal);
+    result.total = codepage::decode(lines.readLine());
+    return result;
+}

@@ -1,0 +1,116 @@
+#include "collect/formreader.h"
+
+#include "collect/filelines.h"
+#include "form/frolma.h"
+#include "platform/errorbox.h"
+#include "platform/platformerror.h"
+#include "regfile/opencommand.h"
+#include "regfile/registrationformat.h"
+#include "regfile/savechecks.h"
+
+namespace {
+
+// The captions beside the room options, in the order of regformat::Rooms.
+QStringList roomCaptions(const TFrOLMA& f)
+{
+    return {f.Label27->text(), f.Label28->text(), f.Label29->text()};
+}
+
+QString cellLines(QString memoText)
+{
+    memoText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (memoText.endsWith(u'\n'))
+        memoText.chop(1);
+    return memoText;
+}
+
+} // namespace
+
+FormReader::FormReader() : m_form(std::make_unique<TFrOLMA>())
+{
+    m_form->FormShow(m_form.get());
+    m_startedDate = m_form->MEDate->text();
+    m_startedTitle = m_form->RTTitle->text();
+}
+
+FormReader::~FormReader() = default;
+
+FormCaptions FormReader::captions() const
+{
+    FormCaptions c{roomCaptions(*m_form), {}};
+    for (const auto& l : regformat::Fields)
+        c.fields << ((*m_form).*l.box)->text();
+    return c;
+}
+
+void FormReader::restart()
+{
+    TFrOLMA& f = *m_form;
+    // The accompanying first name first: its change handler checks the fee box and the double
+    // room, and both are put back right after.
+    f.EAFirstName->setText(QString());
+    f.CBAccNonP->setChecked(false);
+    f.FormShow(&f);
+    for (TEdit* e : {f.ELastName, f.EFirstName, f.EEmail, f.EInstitution, f.EALastName, f.EExtraNotes})
+        e->setText(QString());
+    f.MEDate->setText(m_startedDate);
+    f.RTTitle->setText(m_startedTitle);
+    for (const auto& l : regformat::Contributions)
+        (f.*l.box)->setChecked(false);
+    for (const auto& l : regformat::Fields)
+        (f.*l.box)->setChecked(false);
+}
+
+RegistrationRow FormReader::read(const QString& path, const QString& shownName)
+{
+    RegistrationRow row;
+    row.path = path;
+    row.shownName = shownName;
+    restart();
+    try {
+        openInto(row);
+    } catch (const PlatformError& e) {
+        row.problems << errorbox::withFullStop(e.message());
+    } catch (const std::exception& e) {
+        row.problems << QString::fromLocal8Bit(e.what());
+    }
+    return row;
+}
+
+void FormReader::openInto(RegistrationRow& row)
+{
+    openRegistrationFile(row.path, *m_form);
+    row.read = true;
+    takeValues(row);
+    row.problems << failingSaveChecks(*m_form);
+    const FileLines lines = readFileLines(row.path);
+    row.date = lines.date;
+    row.statedFeeText = lines.total;
+    bool isNumber = false;
+    const int stated = lines.total.toInt(&isNumber);
+    if (isNumber)
+        row.statedFee = stated;
+}
+
+void FormReader::takeValues(RegistrationRow& row) const
+{
+    const TFrOLMA& f = *m_form;
+    row.lastName = f.ELastName->text();
+    row.firstName = f.EFirstName->text();
+    row.email = f.EEmail->text();
+    row.institution = f.EInstitution->text();
+    row.poster = f.CBPoster->isChecked();
+    row.oral = f.CBSpeach->isChecked();
+    row.title = cellLines(f.RTTitle->text());
+    for (std::size_t i = 0; i < regformat::Fields.size(); ++i)
+        row.fields[i] = (f.*regformat::Fields[i].box)->isChecked();
+    row.accompanied = f.CBAccNonP->isChecked();
+    row.accFirstName = f.EAFirstName->text();
+    row.accLastName = f.EALastName->text();
+    for (std::size_t i = 0; i < regformat::Rooms.size(); ++i) {
+        if ((f.*regformat::Rooms[i].option)->isChecked())
+            row.room = int(i);
+    }
+    row.computedFee = f.LSum->text().toInt();
+    row.notes = f.EExtraNotes->text();
+}

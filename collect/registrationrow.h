@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// One registration file as the collector saw it: what the window shows after opening it, the
+// fee the file states, and every problem found.
+struct RegistrationRow
+{
+    QString path;
+    // The path as the organiser knows it: relative to the folder that was collected.
+    QString shownName;
+    bool read = false;
+
+    QString date;
+    QString lastName;
+    QString firstName;
+    QString email;
+    QString institution;
+    bool poster = false;
+    bool oral = false;
+    // One line of the title per line of the cell.
+    QString title;
+    // In the order of the file's field lines.
+    std::array<bool, 8> fields{};
+    bool accompanied = false;
+    QString accFirstName;
+    QString accLastName;
+    // The checked room option, as an index of the form's room options.
+    std::optional<int> room;
+    // The fee line as the file holds it, and its amount when it is a whole number.
+    QString statedFeeText;
+    std::optional<int> statedFee;
+    int computedFee = 0;
+    QString notes;
+
+    QStringList problems;
+};
+
+// The texts the form shows for its room options and fields, for headings and the summary.
+struct FormCaptions
+{
+    QStringList rooms;
+    QStringList fields;
+};

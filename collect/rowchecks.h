@@ -1,0 +1,15 @@
+#pragma once
+#include "collect/registrationrow.h"
+
+#include <QList>
+
+// The checks of one row beyond Save's: a stated fee that differs from the computed one, and
+// a file name other than the one the form proposes for these names.
+void checkFeeAndName(RegistrationRow& row);
+
+// The same person in more than one file: the same last and first name, or the same e-mail,
+// compared without regard to case and surrounding blanks. Each file names the others.
+void checkDuplicates(QList<RegistrationRow>& rows);
+
+// By last name, then first name, as a Polish reader sorts them; then by file.
+void sortByName(QList<RegistrationRow>& rows);

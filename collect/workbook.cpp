@@ -1,0 +1,229 @@
+#include "collect/workbook.h"
+
+#include "collect/columns.h"
+#include "collect/summary.h"
+#include "platform/platformerror.h"
+#include "regfile/filewriting.h"
+#include "regfile/ioerrors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace {
+
+// What one cell of the spreadsheet holds at most.
+constexpr qsizetype CellLimit = 32767;
+constexpr double MinWidth = 6;
+constexpr double MaxWidth = 50;
+constexpr int MaxShownLines = 8;
+constexpr double LineHeight = 15;
+
+void check(lxw_error error)
+{
+    if (error != LXW_NO_ERROR)
+        throw PlatformError(QStringLiteral("The workbook could not be written: ") +
+                            QString::fromUtf8(lxw_strerror(error)));
+}
+
+QByteArray cellText(const QString& text)
+{
+    if (text.size() <= CellLimit)
+        return text.toUtf8();
+    qsizetype cut = CellLimit;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut).toUtf8();
+}
+
+struct Formats
+{
+    lxw_format* heading;
+    lxw_format* text;
+    lxw_format* euro;
+    lxw_format* count;
+};
+
+class Sheet
+{
+public:
+    Sheet(lxw_workbook* book, const char* name, const Formats& formats)
+        : m_sheet(workbook_add_worksheet(book, name)), m_formats(formats)
+    {
+        if (!m_sheet)
+            check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    }
+
+    // Called before any row: in constant-memory mode the sheet takes its rows in order.
+    void sizeColumns(const QList<double>& widths)
+    {
+        for (qsizetype c = 0; c < widths.size(); ++c)
+            check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
+        worksheet_freeze_panes(m_sheet, 1, 0);
+    }
+
+    void headings(const QStringList& texts)
+    {
+        for (qsizetype c = 0; c < texts.size(); ++c)
+            check(worksheet_write_string(m_sheet, 0, lxw_col_t(c), texts[c].toUtf8().constData(),
+                                         m_formats.heading));
+        m_row = 1;
+    }
+
+    void row(const QList<Cell>& cells)
+    {
+        int lines = 1;
+        for (const Cell& c : cells)
+            lines = std::max(lines, int(c.text.count(u'\n')) + 1);
+        if (lines > 1)
+            check(worksheet_set_row(m_sheet, m_row, LineHeight * std::min(lines, MaxShownLines), nullptr));
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            write(lxw_col_t(c), cells[c]);
+        ++m_row;
+    }
+
+private:
+    void write(lxw_col_t col, const Cell& cell)
+    {
+        if (cell.number)
+            check(worksheet_write_number(m_sheet, m_row, col, *cell.number,
+                                         cell.euro ? m_formats.euro : m_formats.count));
+        else if (!cell.text.isEmpty())
+            check(
+                worksheet_write_string(m_sheet, m_row, col, cellText(cell.text).constData(), m_formats.text));
+    }
+
+    lxw_worksheet* m_sheet;
+    Formats m_formats;
+    lxw_row_t m_row = 0;
+};
+
+// Column widths from the longest line of each column, within reason.
+class ColumnWidths
+{
+public:
+    void add(const QList<Cell>& row)
+    {
+        m_widths.resize(std::max(m_widths.size(), row.size()), MinWidth);
+        for (qsizetype c = 0; c < row.size(); ++c)
+            m_widths[c] = std::min(MaxWidth, std::max(m_widths[c], widthOf(row[c])));
+    }
+    void add(const QStringList& headings)
+    {
+        QList<Cell> cells;
+        for (const QString& h : headings)
+            cells << Cell::ofText(h);
+        add(cells);
+    }
+    const QList<double>& widths() const { return m_widths; }
+
+private:
+    static double widthOf(const Cell& cell)
+    {
+        if (cell.number)
+            return 12;
+        qsizetype longest = 0;
+        for (QStringView line : QStringView(cell.text).split(u'\n'))
+            longest = std::max(longest, line.size());
+        return double(longest) + 2;
+    }
+
+    QList<double> m_widths;
+};
+
+QList<Cell> summaryCells(const SummaryLine& line)
+{
+    return {Cell::ofText(line.item), line.count ? Cell::ofCount(*line.count) : Cell{},
+            line.euro ? Cell::ofEuro(*line.euro) : Cell{}};
+}
+
+void fillRegistrations(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+{
+    const QStringList headings = registrationHeadings(captions);
+    ColumnWidths widths;
+    widths.add(headings);
+    // The cells are made twice rather than held: memory stays that of the rows themselves.
+    for (const RegistrationRow& r : rows)
+        widths.add(registrationCells(r, captions));
+    sheet.sizeColumns(widths.widths());
+    sheet.headings(headings);
+    for (const RegistrationRow& r : rows)
+        sheet.row(registrationCells(r, captions));
+}
+
+void fillSummary(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+{
+    QList<QList<Cell>> cells;
+    ColumnWidths widths;
+    widths.add(summaryHeadings());
+    for (const SummaryLine& line : summarize(rows, captions)) {
+        cells << summaryCells(line);
+        widths.add(cells.back());
+    }
+    sheet.sizeColumns(widths.widths());
+    sheet.headings(summaryHeadings());
+    for (const QList<Cell>& row : cells)
+        sheet.row(row);
+}
+
+void writeBook(const QString& file, const QString& tempFolder, const QList<RegistrationRow>& rows,
+               const FormCaptions& captions)
+{
+    QByteArray tmp = tempFolder.toUtf8();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmp.data();
+    lxw_workbook* book = workbook_new_opt(file.toUtf8().constData(), &options);
+    if (!book)
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    try {
+        lxw_format* heading = workbook_add_format(book);
+        format_set_bold(heading);
+        lxw_format* text = workbook_add_format(book);
+        format_set_text_wrap(text);
+        format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
+        lxw_format* euro = workbook_add_format(book);
+        format_set_num_format(euro, "#,##0.00 \"\xE2\x82\xAC\"");
+        format_set_align(euro, LXW_ALIGN_VERTICAL_TOP);
+        lxw_format* count = workbook_add_format(book);
+        format_set_align(count, LXW_ALIGN_VERTICAL_TOP);
+        const Formats formats{heading, text, euro, count};
+        Sheet registrations(book, "Registrations", formats);
+        fillRegistrations(registrations, rows, captions);
+        Sheet summary(book, "Summary", formats);
+        fillSummary(summary, rows, captions);
+    } catch (...) {
+        workbook_close(book);
+        throw;
+    }
+    check(workbook_close(book));
+}
+
+} // namespace
+
+void writeWorkbook(const QString& path, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+{
+    // libxlsxwriter writes to a file name of its own; the finished file is then put in place
+    // whole, as Save puts a registration file.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw PlatformError(QStringLiteral("No temporary folder for the workbook: ") + folder.errorString());
+    const QString built = folder.filePath(QStringLiteral("workbook.xlsx"));
+    writeBook(built, folder.path(), rows, captions);
+    QFile in(built);
+    if (!in.open(QIODevice::ReadOnly))
+        raiseIoError(built);
+    writeFileWhole(path, [&in](QIODevice& out) {
+        constexpr qint64 Block = 64 * 1024;
+        while (!in.atEnd()) {
+            const QByteArray block = in.read(Block);
+            if (block.isEmpty() && in.error() != QFileDevice::NoError)
+                raiseIoError(in);
+            if (out.write(block) != block.size())
+                raiseIoError(out);
+        }
+    });
+}
