@@ -8,6 +8,8 @@
 #include "regfile/registrationformat.h"
 #include "regfile/savechecks.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The captions beside the room options, in the order of regformat::Rooms.
@@ -66,6 +68,9 @@ RegistrationRow FormReader::read(const QString& path, const QString& shownName)
     RegistrationRow row;
     row.path = path;
     row.shownName = shownName;
+    // The form's widgets post events as their texts change (updates, scroll ranges); a window
+    // handles them between two Opens, and without an event loop they would pile up.
+    QCoreApplication::sendPostedEvents();
     restart();
     try {
         openInto(row);

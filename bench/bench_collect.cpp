@@ -1,0 +1,124 @@
+// olma-collect on generated folders of 1,000 and 10,000 registrations, each run in a process of
+// its own: files per second, and the peak memory of 10,000 against that of 1,000.
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr double SecondsTarget = 5.0;
+constexpr double PeakRatioTarget = 1.5;
+
+// A registration as Save writes it, in the code page's bytes; every person is another.
+QByteArray registration(int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    const QByteArray last = "Wi\x9Cniewska" + n;
+    const QByteArray first = "\xA3ucja";
+    QByteArray lines = "12/31/04\r\n" + last + "\r\n" + first + "\r\nlucja" + n +
+                       "@ichtj.waw.pl\r\nInstytut Chemii i Techniki J\xB9"
+                       "drowej\r\n---\r\n"
+                       "Poster: Yes\r\nOral Speach: No\r\nRadation Chemistry\r\n\r\n\r\n\r\n"
+                       "Photochemistry\r\n\r\n\r\n\r\n---\r\n"
+                       "Radioliza wody w porach\r\nnanomateria\xB3\xF3w\r\n\r\n---\r\n";
+    const bool accompanied = i % 3 == 0;
+    lines += accompanied ? "Yes\r\nNowak\r\nJan\r\n---\r\nDouble\r\n400\r\n"
+                         : "No\r\n\r\n\r\n---\r\nSingle\r\n275\r\n";
+    lines += "---\r\nPrzelew 400 \x80\r\n";
+    return lines;
+}
+
+bool generate(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        QFile f(folder + QStringLiteral("/OLMA 2005 Reg Wi\u015bniewska%1 \u0141ucja.txe").arg(i));
+        if (!f.open(QIODevice::WriteOnly) || f.write(registration(i)) < 0)
+            return false;
+    }
+    return true;
+}
+
+struct Figures
+{
+    double seconds = 0;
+    long peakKb = 0;
+    int status = -1;
+};
+
+Figures collect(const QString& folder, const QString& out)
+{
+    const QByteArray program = OLMA_COLLECT;
+    const QByteArray xlsx = (out + QStringLiteral(".xlsx")).toLocal8Bit();
+    const QByteArray csv = (out + QStringLiteral(".csv")).toLocal8Bit();
+    const QByteArray in = folder.toLocal8Bit();
+    char* argv[] = {const_cast<char*>(program.constData()),
+                    const_cast<char*>("-o"),
+                    const_cast<char*>(xlsx.constData()),
+                    const_cast<char*>("--csv"),
+                    const_cast<char*>(csv.constData()),
+                    const_cast<char*>(in.constData()),
+                    nullptr};
+    Figures f;
+    QElapsedTimer timer;
+    timer.start();
+    // The collector's own report is not part of the figures shown.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return f;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    f.seconds = double(timer.nsecsElapsed()) / 1e9;
+    f.peakKb = usage.ru_maxrss;
+    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return f;
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    std::printf("olma-collect, -o and --csv, one process per run\n");
+    Figures small;
+    Figures large;
+    for (const auto& [count, figures] : {std::pair<int, Figures*>{1000, &small}, {10000, &large}}) {
+        const QString folder = dir.filePath(QStringLiteral("in%1").arg(count));
+        if (!generate(folder, count)) {
+            std::fprintf(stderr, "cannot generate %d files\n", count);
+            return 2;
+        }
+        *figures = collect(folder, dir.filePath(QStringLiteral("out%1").arg(count)));
+        if (figures->status != 0) {
+            std::fprintf(stderr, "olma-collect ended with status %d on %d files\n", figures->status, count);
+            return 2;
+        }
+        std::printf("%6d files: %.2f s, %.0f files/s, peak memory %.1f MiB\n", count, figures->seconds,
+                    count / figures->seconds, figures->peakKb / 1024.0);
+    }
+    const double ratio = double(large.peakKb) / double(small.peakKb);
+    const bool fast = large.seconds < SecondsTarget;
+    const bool flat = ratio <= PeakRatioTarget;
+    std::printf("10000 files in %.2f s (target < %.0f s): %s\n", large.seconds, SecondsTarget,
+                fast ? "met" : "MISSED");
+    std::printf("peak memory 10000 / 1000 files: %.2f (target <= %.1f): %s\n", ratio, PeakRatioTarget,
+                flat ? "met" : "MISSED");
+    return fast && flat ? 0 : 1;
+}
