@@ -60,9 +60,14 @@ public:
     // Called before any row: in constant-memory mode the sheet takes its rows in order.
     void sizeColumns(const QList<double>& widths)
     {
+        m_widths = widths;
         for (qsizetype c = 0; c < widths.size(); ++c)
             check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
         worksheet_freeze_panes(m_sheet, 1, 0);
+        // Printed, the sheet runs across the page's width with its headings on every page.
+        worksheet_set_landscape(m_sheet);
+        worksheet_fit_to_pages(m_sheet, 1, 0);
+        check(worksheet_repeat_rows(m_sheet, 0, 0));
     }
 
     void headings(const QStringList& texts)
@@ -76,8 +81,8 @@ public:
     void row(const QList<Cell>& cells)
     {
         int lines = 1;
-        for (const Cell& c : cells)
-            lines = std::max(lines, int(c.text.count(u'\n')) + 1);
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            lines = std::max(lines, wrappedLines(cells[c].text, m_widths.value(c, MaxWidth)));
         if (lines > 1)
             check(worksheet_set_row(m_sheet, m_row, LineHeight * std::min(lines, MaxShownLines), nullptr));
         for (qsizetype c = 0; c < cells.size(); ++c)
@@ -96,8 +101,20 @@ private:
                 worksheet_write_string(m_sheet, m_row, col, cellText(cell.text).constData(), m_formats.text));
     }
 
+    // Spreadsheet programs keep a row's height when they open the file, so a cell that wraps
+    // gets its lines from here: one for each line of the text and each time it fills the width.
+    static int wrappedLines(const QString& text, double width)
+    {
+        const qsizetype perLine = std::max<qsizetype>(1, qsizetype(width) - 2);
+        int lines = 0;
+        for (QStringView line : QStringView(text).split(u'\n'))
+            lines += int(std::max<qsizetype>(1, (line.size() + perLine - 1) / perLine));
+        return lines;
+    }
+
     lxw_worksheet* m_sheet;
     Formats m_formats;
+    QList<double> m_widths;
     lxw_row_t m_row = 0;
 };
 

@@ -14,6 +14,7 @@ endif()
 set(root ${SCRATCH}/usr)
 foreach(file
     bin/OLMAS2005_Reg
+    bin/olma-collect
     share/applications/${id}.desktop
     share/icons/hicolor/scalable/apps/${id}.svg
     share/icons/hicolor/32x32/apps/${id}.png
