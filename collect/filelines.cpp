@@ -31,7 +31,12 @@ FileLines readFileLines(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         raiseIoError(path);
-    LineReader lines(file);
+    return readFileLines(file);
+}
+
+FileLines readFileLines(QIODevice& in)
+{
+    LineReader lines(in);
     FileLines result;
     result.date = codepage::decode(lines.readLine());
     skip(lines, LinesBeforeTitle);
