@@ -115,6 +115,25 @@ private Q_SLOTS:
         QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
     }
 
+    // The old workbook stays as it was, and no part of the new one is left, when the disk fills.
+    void failedWriteLeavesTheOldWorkbook()
+    {
+        if (!runningAsRoot())
+            QSKIP("mounting a small file system needs root");
+        ScratchMount disk(8 * 1024);
+        QVERIFY(disk.mounted());
+        const QString workbook = disk.path() + QStringLiteral("/out.xlsx");
+        const QByteArray old("the workbook of yesterday");
+        QVERIFY(writeBytes(workbook, old));
+        const Run run = collect({QStringLiteral("-o"), workbook, CollectData});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, QStringLiteral("olma-collect: cannot write ") + workbook +
+                              QStringLiteral(": I/O error 112.\n"));
+        QCOMPARE(fileBytes(workbook), old);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.xlsx")});
+    }
+
     void exitStatusesAndMessages_data()
     {
         QTest::addColumn<QStringList>("arguments");
