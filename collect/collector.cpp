@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -105,9 +106,14 @@ int report(const QList<RegistrationRow>& rows, const Outputs& out)
     return withProblems ? exitstatus::Problems : exitstatus::AllGood;
 }
 
-} // namespace
+struct Request
+{
+    QStringList paths;
+    Outputs out;
+};
 
-int runCollector(const QStringList& arguments)
+// The request the command line makes, or the exit status when it ends the command already.
+std::optional<int> parseCommandLine(const QStringList& arguments, Request& request)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -128,8 +134,9 @@ int runCollector(const QStringList& arguments)
         QStringLiteral("PATH"),
         QStringLiteral("A .txe file, or a folder searched for .txe files with its subfolders."),
         QStringLiteral("PATH..."));
+    const QString tryHelp = QStringLiteral("\nTry '") + Program + QStringLiteral(" --help'.");
     if (!parser.parse(arguments)) {
-        complain(parser.errorText() + QStringLiteral("\nTry '") + Program + QStringLiteral(" --help'."));
+        complain(parser.errorText() + tryHelp);
         return exitstatus::Failed;
     }
     if (parser.isSet(helpOption)) {
@@ -140,12 +147,20 @@ int runCollector(const QStringList& arguments)
         print(stdout, Program + u' ' + QCoreApplication::applicationVersion() + u'\n');
         return exitstatus::AllGood;
     }
-    if (parser.positionalArguments().isEmpty()) {
-        complain(QStringLiteral("no input: name one or more .txe files or folders.\nTry '") + Program +
-                 QStringLiteral(" --help'."));
+    request.paths = parser.positionalArguments();
+    if (request.paths.isEmpty()) {
+        complain(QStringLiteral("no input: name one or more .txe files or folders.") + tryHelp);
         return exitstatus::Failed;
     }
-    const Inputs inputs = findRegistrationFiles(parser.positionalArguments());
+    request.out = {parser.value(workbookOption), parser.value(csvOption)};
+    if (request.out.workbook.isEmpty() && request.out.csv.isEmpty())
+        request.out.workbook = QStringLiteral("registrations.xlsx");
+    return std::nullopt;
+}
+
+int collect(const Request& request)
+{
+    const Inputs inputs = findRegistrationFiles(request.paths);
     for (const QString& missing : inputs.missing)
         complain(QStringLiteral("no such file or folder: ") + missing);
     if (!inputs.missing.isEmpty())
@@ -154,19 +169,25 @@ int runCollector(const QStringList& arguments)
         complain(QStringLiteral("no registration files (*.txe) found."));
         return exitstatus::Failed;
     }
-    Outputs out{parser.value(workbookOption), parser.value(csvOption)};
-    if (out.workbook.isEmpty() && out.csv.isEmpty())
-        out.workbook = QStringLiteral("registrations.xlsx");
-
     try {
         FormReader reader;
         const QList<RegistrationRow> rows = readAll(inputs.files, reader);
-        writeOutputs(out, rows, reader.captions());
-        return report(rows, out);
+        writeOutputs(request.out, rows, reader.captions());
+        return report(rows, request.out);
     } catch (const PlatformError& e) {
         complain(e.message());
     } catch (const std::exception& e) {
         complain(QString::fromLocal8Bit(e.what()));
     }
     return exitstatus::Failed;
+}
+
+} // namespace
+
+int runCollector(const QStringList& arguments)
+{
+    Request request;
+    if (const std::optional<int> ended = parseCommandLine(arguments, request))
+        return *ended;
+    return collect(request);
 }
