@@ -59,8 +59,11 @@ void checkFeeAndName(RegistrationRow& row)
     if (!row.read)
         return;
     if (row.statedFee != row.computedFee) {
-        row.problems << QStringLiteral("The file states the fee %1, the form computes %2 euro.")
-                            .arg(quoted(row.statedFeeText))
+        const QString stated = row.statedFeeText.isEmpty()
+                                   ? QStringLiteral("no fee")
+                                   : QStringLiteral("the fee ") + quoted(row.statedFeeText);
+        row.problems << QStringLiteral("The file states %1, the form computes %2 euro.")
+                            .arg(stated)
                             .arg(row.computedFee);
     }
     const QString expected = proposedFileName(row.lastName, row.firstName) + QStringLiteral(".txe");
