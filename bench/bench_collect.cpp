@@ -53,6 +53,9 @@ bool generate(const QString& folder, int count)
 struct Figures
 {
     double seconds = 0;
+    // The processor time the collector used: on a busy machine the wall time says more about
+    // the other processes.
+    double cpuSeconds = 0;
     long peakKb = 0;
     int status = -1;
 };
@@ -87,6 +90,8 @@ Figures collect(const QString& folder, const QString& out)
     wait4(pid, &status, 0, &usage);
     f.seconds = double(timer.nsecsElapsed()) / 1e9;
     f.peakKb = usage.ru_maxrss;
+    const auto secondsOf = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    f.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return f;
 }
@@ -110,8 +115,9 @@ int main()
             std::fprintf(stderr, "olma-collect ended with status %d on %d files\n", figures->status, count);
             return 2;
         }
-        std::printf("%6d files: %.2f s, %.0f files/s, peak memory %.1f MiB\n", count, figures->seconds,
-                    count / figures->seconds, figures->peakKb / 1024.0);
+        std::printf("%6d files: %.2f s (processor %.2f s), %.0f files/s, peak memory %.1f MiB\n", count,
+                    figures->seconds, figures->cpuSeconds, count / figures->seconds,
+                    figures->peakKb / 1024.0);
     }
     const double ratio = double(large.peakKb) / double(small.peakKb);
     const bool fast = large.seconds < SecondsTarget;

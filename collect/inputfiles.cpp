@@ -31,7 +31,9 @@ Inputs findRegistrationFiles(const QStringList& paths)
     Inputs inputs;
     QSet<QString> seen;
     const auto take = [&](const InputFile& f) {
-        const QString key = QFileInfo(f.path).absoluteFilePath();
+        const QFileInfo info(f.path);
+        const QString canonical = info.canonicalFilePath();
+        const QString key = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
         if (!seen.contains(key)) {
             seen.insert(key);
             inputs.files << f;

@@ -170,6 +170,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--csv"), csv, good} << 0
             << QStringLiteral("Collected 1 file (0 with problems) into ") + csv + QStringLiteral(".\n")
             << QString();
+        QTest::newRow("a file named twice is read once")
+            << QStringList{QStringLiteral("--csv"), csv, good,
+                           CollectData + QStringLiteral("/../collect/") + QFileInfo(good).fileName()}
+            << 0 << QStringLiteral("Collected 1 file (0 with problems) into ") + csv + QStringLiteral(".\n")
+            << QString();
         QTest::newRow("a file with a problem")
             << QStringList{QStringLiteral("--csv"), csv, good, bad} << 1
             << QStringLiteral("Collected 2 files (1 with problems) into ") + csv + QStringLiteral(".\n")
