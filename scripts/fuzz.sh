@@ -9,7 +9,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_registrationreader
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
-cp tests/data/* "$corpus"/
+cp -r tests/data/. "$corpus"/
 minimal=tests/data/minimal.txe
 repeat() { head -c "$1" /dev/zero | tr '\0' "$2"; }
 { sed -n 1p "$minimal"; repeat 600000 L; printf '\r\n'; sed -n '3,$p' "$minimal"; } >"$corpus/long-line.txe"
