@@ -11,6 +11,7 @@
 #include "platform/platformerror.h"
 #include "regfile/filewriting.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -77,8 +78,10 @@ void writeOutputs(const Outputs& out, const QList<RegistrationRow>& rows, const 
         attempt(out.workbook, [&] { writeWorkbook(out.workbook, rows, captions); });
     if (!out.csv.isEmpty()) {
         attempt(out.csv, [&] {
-            writeFileWhole(out.csv,
-                           [&](QIODevice& device) { writeRegistrationsCsv(device, rows, captions); });
+            QBuffer table;
+            table.open(QIODevice::WriteOnly);
+            writeRegistrationsCsv(table, rows, captions);
+            writeFileWhole(out.csv, table.data());
         });
     }
 }

@@ -3,9 +3,14 @@
 #include "platform/codepage.h"
 #include "regfile/ioerrors.h"
 #include "regfile/linereader.h"
+#include "regfile/posixfile.h"
 #include "regfile/registrationformat.h"
+#include "regfile/sizelimit.h"
 
-#include <QFile>
+#include <QBuffer>
+
+#include <cerrno>
+#include <fcntl.h>
 
 namespace {
 
@@ -27,11 +32,21 @@ void skip(LineReader& lines, int count)
 
 FileLines readFileLines(const QString& path)
 {
+    // Read as Open reads it: a regular file only, never waited on, at most the size bound.
     refuseNameWithNul(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<struct stat> found = regularFileAt(path);
+    if (!found) {
+        errno = ENOENT;
         raiseIoError(path);
-    return readFileLines(file);
+    }
+    refuseOversized(found->st_size);
+    FileHandle file(path, O_RDONLY, *found);
+    QByteArray bytes = file.readAtMost(MaxRegistrationBytes + 1);
+    refuseOversized(bytes.size());
+    file.close();
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    return readFileLines(in);
 }
 
 FileLines readFileLines(QIODevice& in)

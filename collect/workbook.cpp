@@ -233,14 +233,8 @@ void writeWorkbook(const QString& path, const QList<RegistrationRow>& rows, cons
     QFile in(built);
     if (!in.open(QIODevice::ReadOnly))
         raiseIoError(built);
-    writeFileWhole(path, [&in](QIODevice& out) {
-        constexpr qint64 Block = 64 * 1024;
-        while (!in.atEnd()) {
-            const QByteArray block = in.read(Block);
-            if (block.isEmpty() && in.error() != QFileDevice::NoError)
-                raiseIoError(in);
-            if (out.write(block) != block.size())
-                raiseIoError(out);
-        }
-    });
+    const QByteArray content = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        raiseIoError(in);
+    writeFileWhole(path, content);
 }

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,24 @@ private Q_SLOTS:
                      CollectData + QStringLiteral("/expected.json")});
         QVERIFY(check.waitForFinished(60000));
         QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
+    }
+
+    // A file over the size bound and a FIFO named on the command line each get a row with
+    // the error box's text; neither stops nor stalls the run.
+    void refusedFilesGiveARowEach()
+    {
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("OLMA 2005 Reg Big File.txe"));
+        QVERIFY(writeBytes(big, QByteArray(1024 * 1024 + 1, 'x')));
+        const QString fifo = dir.filePath(QStringLiteral("pipe.txe"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        const Run run = collect({QStringLiteral("--csv"), csv, big, fifo});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(big + QStringLiteral(": File too large.\n")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(fifo + QStringLiteral(": File access denied.\n")), qPrintable(run.err));
+        QCOMPARE(run.out,
+                 QStringLiteral("Collected 2 files (2 with problems) into ") + csv + QStringLiteral(".\n"));
     }
 
     // The old workbook stays as it was, and no part of the new one is left, when the disk fills.
