@@ -40,7 +40,8 @@ struct Outputs
     QString csv;
 };
 
-QList<RegistrationRow> readAll(const QList<InputFile>& files, FormReader& reader)
+// Takes the list of files: it is gone before the outputs are made.
+QList<RegistrationRow> readAll(QList<InputFile> files, FormReader& reader)
 {
     ProgressBar progress(
         [](const QByteArray& text) {
@@ -163,7 +164,7 @@ std::optional<int> parseCommandLine(const QStringList& arguments, Request& reque
 
 int collect(const Request& request)
 {
-    const Inputs inputs = findRegistrationFiles(request.paths);
+    Inputs inputs = findRegistrationFiles(request.paths);
     for (const QString& missing : inputs.missing)
         complain(QStringLiteral("no such file or folder: ") + missing);
     if (!inputs.missing.isEmpty())
@@ -174,7 +175,7 @@ int collect(const Request& request)
     }
     try {
         FormReader reader;
-        const QList<RegistrationRow> rows = readAll(inputs.files, reader);
+        const QList<RegistrationRow> rows = readAll(std::move(inputs.files), reader);
         writeOutputs(request.out, rows, reader.captions());
         return report(rows, request.out);
     } catch (const PlatformError& e) {
