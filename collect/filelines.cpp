@@ -1,16 +1,8 @@
 #include "collect/filelines.h"
 
 #include "platform/codepage.h"
-#include "regfile/ioerrors.h"
 #include "regfile/linereader.h"
-#include "regfile/posixfile.h"
 #include "regfile/registrationformat.h"
-#include "regfile/sizelimit.h"
-
-#include <QBuffer>
-
-#include <cerrno>
-#include <fcntl.h>
 
 namespace {
 
@@ -29,25 +21,6 @@ void skip(LineReader& lines, int count)
 }
 
 } // namespace
-
-FileLines readFileLines(const QString& path)
-{
-    // Read as Open reads it: a regular file only, never waited on, at most the size bound.
-    refuseNameWithNul(path);
-    const std::optional<struct stat> found = regularFileAt(path);
-    if (!found) {
-        errno = ENOENT;
-        raiseIoError(path);
-    }
-    refuseOversized(found->st_size);
-    FileHandle file(path, O_RDONLY, *found);
-    QByteArray bytes = file.readAtMost(MaxRegistrationBytes + 1);
-    refuseOversized(bytes.size());
-    file.close();
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    return readFileLines(in);
-}
 
 FileLines readFileLines(QIODevice& in)
 {

@@ -12,6 +12,4 @@ struct FileLines
     QString total;
 };
 
-// Raises the platform's I/O error when the file cannot be read.
-FileLines readFileLines(const QString& path);
 FileLines readFileLines(QIODevice& in);

@@ -8,6 +8,7 @@
 #include "regfile/registrationformat.h"
 #include "regfile/savechecks.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 
 namespace {
@@ -84,11 +85,15 @@ RegistrationRow FormReader::read(const QString& path, const QString& shownName)
 
 void FormReader::openInto(RegistrationRow& row)
 {
-    openRegistrationFile(row.path, *m_form);
+    // One read of the file serves the form and the two lines the form does not show.
+    QByteArray bytes = registrationFileBytes(row.path);
+    readRegistrationBytes(bytes, *m_form);
     row.read = true;
     takeValues(row);
     row.problems << failingSaveChecks(*m_form);
-    const FileLines lines = readFileLines(row.path);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    const FileLines lines = readFileLines(in);
     row.date = lines.date;
     row.statedFeeText = lines.total;
     bool isNumber = false;

@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <fcntl.h>
 
-namespace {
-
 // The whole file, read before any control changes; one byte past the bound tells a file
 // that is too large, whatever its size claims.
 QByteArray registrationFileBytes(const QString& path)
@@ -30,14 +28,16 @@ QByteArray registrationFileBytes(const QString& path)
     return bytes;
 }
 
-} // namespace
-
-void openRegistrationFile(const QString& path, TFrOLMA& form)
+void readRegistrationBytes(QByteArray bytes, TFrOLMA& form)
 {
-    QByteArray bytes = registrationFileBytes(path);
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
     readRegistration(in, form);
+}
+
+void openRegistrationFile(const QString& path, TFrOLMA& form)
+{
+    readRegistrationBytes(registrationFileBytes(path), form);
 }
 
 void openRegistration(TFrOLMA& form)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+
 class QString;
 class TFrOLMA;
 
@@ -10,3 +12,10 @@ void openRegistration(TFrOLMA& form);
 // file is refused with "File access denied", a file over the size bound with "File too
 // large", any other file error with the platform's I/O error, all with the form as it was.
 void openRegistrationFile(const QString& path, TFrOLMA& form);
+
+// The whole registration file at `path`, read as Open reads it: a regular file only, never
+// waited on, at most the size bound; a failure raises the platform's I/O error.
+QByteArray registrationFileBytes(const QString& path);
+
+// Reads a registration file's bytes into the form, as Open does once the file is read.
+void readRegistrationBytes(QByteArray bytes, TFrOLMA& form);
