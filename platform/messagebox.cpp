@@ -1,5 +1,7 @@
 #include "platform/messagebox.h"
 
+#include "platform/windowframe.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,6 +19,7 @@ Answer runRealBox(const Request& request)
     QMessageBox box(request.kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
                     request.caption, request.text);
     box.setTextFormat(Qt::PlainText);
+    windowframe::prepare(&box);
     if (request.buttons == Buttons::Ok) {
         QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);

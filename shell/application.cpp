@@ -1,10 +1,11 @@
 #include "shell/application.h"
 
 #include "form/frolma.h"
+#include "platform/errorbox.h"
+#include "platform/windowframe.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -21,6 +22,8 @@ void setUpApplication(QApplication& app)
     font.setPixelSize(11);
     QApplication::setFont(font);
     app.setQuitOnLastWindowClosed(true);
+    // The window's class hint carries the application title, as its task-bar entry does.
+    QCoreApplication::setApplicationName(errorbox::applicationTitle());
     // Lets the desktop match the window to its installed launcher entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.OLMAS2005_Reg"));
 }
@@ -31,14 +34,7 @@ TFrOLMA* createMainForm()
     form->setAttribute(Qt::WA_DeleteOnClose);
     FrOLMA = form;
     QObject::connect(form, &QObject::destroyed, [] { FrOLMA = nullptr; });
+    windowframe::prepare(form);
     form->show();
-    // The whole window, frame included, centred on the screen; a window larger than the screen
-    // starts at its top-left corner. The frame is known once the window is shown.
-    if (const QScreen* screen = form->screen()) {
-        const QRect area = screen->availableGeometry();
-        const QRect centred =
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form->frameGeometry().size(), area);
-        form->move(std::max(centred.left(), area.left()), std::max(centred.top(), area.top()));
-    }
     return form;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/application.h"
 #include "support/privatex.h"
+#include "support/xsession.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -21,6 +22,53 @@ QString windowNames(const QString& display)
                {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree")});
     info.waitForFinished(10000);
     return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+const QString Caption = QStringLiteral("OLMA 2005 at Velmora Registration Form");
+const QString ApplicationTitle = QStringLiteral("Olmas2005_reg");
+
+// Centred within a pixel on each axis, or, where the frame is larger than the area, starting at
+// the area's edge so that the caption stays on the screen.
+bool isPlacedIn(const QRect& frame, const QRect& area)
+{
+    const auto axis = [](int start, int end, int areaStart, int areaEnd) {
+        if (end - start > areaEnd - areaStart)
+            return start == areaStart;
+        return std::abs((start - areaStart) - (areaEnd - end)) <= 1;
+    };
+    return axis(frame.left(), frame.right(), area.left(), area.right()) &&
+           axis(frame.top(), frame.bottom(), area.top(), area.bottom());
+}
+
+QString describe(const QRect& frame)
+{
+    return QStringLiteral("frame at %1,%2 size %3x%4")
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height());
+}
+
+// What a task bar and the window manager read from a top-level window: its caption's buttons
+// (the allowed actions, and the Motif hints other window managers follow), its icon name and
+// class, and nothing that would hide it from the task bar.
+void verifyCloseBoxOnlyAndTitled(const QMap<QString, QString>& props)
+{
+    const QString actions = props.value(QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+    QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_CLOSE")), qPrintable(actions));
+    for (const char* refused : {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+        QVERIFY2(!actions.contains(QLatin1String(refused)), qPrintable(actions));
+    // flags, functions, decorations: no minimise or maximise function, no such boxes
+    const QStringList motif = props.value(QStringLiteral("_MOTIF_WM_HINTS")).split(QStringLiteral(", "));
+    QVERIFY(motif.size() >= 3);
+    QCOMPARE(motif[1].toUInt(nullptr, 16) & (0x08 | 0x10), 0u);
+    QVERIFY(motif[1].toUInt(nullptr, 16) & 0x20);
+    QCOMPARE(motif[2].toUInt(nullptr, 16) & (0x20 | 0x40), 0u);
+    QCOMPARE(props.value(QStringLiteral("_NET_WM_ICON_NAME")), u'"' + ApplicationTitle + u'"');
+    QCOMPARE(props.value(QStringLiteral("WM_ICON_NAME")), u'"' + ApplicationTitle + u'"');
+    QVERIFY2(props.value(QStringLiteral("WM_CLASS")).endsWith(u'"' + ApplicationTitle + u'"'),
+             qPrintable(props.value(QStringLiteral("WM_CLASS"))));
+    QVERIFY(!props.value(QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("SKIP_TASKBAR")));
 }
 
 } // namespace
@@ -224,13 +272,75 @@ private Q_SLOTS:
     void windowIsCentred()
     {
         std::unique_ptr<TFrOLMA> form(createMainForm());
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect frame = form->frameGeometry();
-        QVERIFY(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1);
-        QVERIFY(qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1);
+        QTRY_VERIFY2(isPlacedIn(form->frameGeometry(), area), qPrintable(describe(form->frameGeometry())));
         QCOMPARE(FrOLMA, form.get());
         form.reset();
         QCOMPARE(FrOLMA, nullptr);
+    }
+
+    // The program as users start it, under openbox on a screen of its own; where its windows
+    // are is read back from the X server.
+    void wholeFrameIsCentredOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("800 x 600, taller than the screen") << QSize(800, 600);
+    }
+    void wholeFrameIsCentredOnTheScreen()
+    {
+        QFETCH(QSize, screen);
+        XSession x(screen);
+        if (!x.isRunning())
+            QSKIP(qPrintable(x.why()));
+        x.start(QStringLiteral(OLMA_PROGRAM));
+        const quint32 window = x.waitForWindow(Caption);
+        QVERIFY(window);
+        const QRect frame = x.settledFrameOf(window);
+        QVERIFY2(isPlacedIn(frame, QRect(QPoint(), screen)), qPrintable(describe(frame)));
+        QVERIFY(frame.height() > 704 + 10); // a caption, not only the client
+    }
+
+    void captionHasACloseBoxOnlyAndClosingEndsTheProgram()
+    {
+        XSession x(QSize(1024, 768));
+        if (!x.isRunning())
+            QSKIP(qPrintable(x.why()));
+        QProcess* program = x.start(QStringLiteral(OLMA_PROGRAM));
+        const quint32 window = x.waitForWindow(Caption);
+        QVERIFY(window);
+        const QMap<QString, QString> props = x.properties(window);
+        verifyCloseBoxOnlyAndTitled(props);
+        QVERIFY(!props.contains(QStringLiteral("WM_TRANSIENT_FOR")));
+        const QRect frame = x.settledFrameOf(window);
+        // The close box is the caption's last button.
+        QVERIFY(x.click(QPoint(frame.right() - 10, frame.top() + 10)));
+        QVERIFY(program->waitForFinished(5000));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+    }
+
+    void messageBoxIsCentredWithACloseBoxOnly()
+    {
+        XSession x(QSize(1024, 768));
+        if (!x.isRunning())
+            QSKIP(qPrintable(x.why()));
+        x.start(QStringLiteral(OLMA_PROGRAM));
+        const quint32 window = x.waitForWindow(Caption);
+        QVERIFY(window);
+        const QRect frame = x.settledFrameOf(window);
+        // Save with nothing filled in refuses in an error box.
+        const QMap<QString, QString> mainProps = x.properties(window);
+        const QStringList extents =
+            mainProps.value(QStringLiteral("_NET_FRAME_EXTENTS")).split(QStringLiteral(", "));
+        const QPoint client = frame.topLeft() + QPoint(extents[0].toInt(), extents[2].toInt());
+        QVERIFY(x.click(client + QPoint(52 + 24, 676 + 3 + 11)));
+        const quint32 box = x.waitForWindow(QStringLiteral("Error"));
+        QVERIFY(box);
+        const QRect boxFrame = x.settledFrameOf(box);
+        QVERIFY2(isPlacedIn(boxFrame, QRect(0, 0, 1024, 768)), qPrintable(describe(boxFrame)));
+        verifyCloseBoxOnlyAndTitled(x.properties(box));
     }
 
     void closingTheWindowEndsTheProgram_data()

@@ -1,0 +1,166 @@
+#include "support/xsession.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QThread>
+
+namespace {
+
+int number(const QString& text, const char* label)
+{
+    const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
+    return re.match(text).captured(1).toInt();
+}
+
+} // namespace
+
+XSession::XSession(QSize screen)
+{
+    for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            m_why = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+            return;
+        }
+    }
+    // Xvfb picks a free display number itself and writes it to the descriptor it is given.
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_server.canReadLine() && waited.elapsed() < 10000)
+        m_server.waitForReadyRead(200);
+    const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
+    if (display.isEmpty()) {
+        m_why = QStringLiteral("Xvfb did not start");
+        return;
+    }
+    m_display = QLatin1Char(':') + display;
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.start(QStringLiteral("openbox"), {});
+    // Openbox is ready once it has claimed the screen's window-manager selection.
+    while (waited.elapsed() < 10000) {
+        if (run(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id"))) {
+            m_running = true;
+            return;
+        }
+        QThread::msleep(50);
+    }
+    m_why = QStringLiteral("openbox did not start");
+}
+
+XSession::~XSession()
+{
+    for (QProcess* program : m_programs) {
+        program->kill();
+        program->waitForFinished();
+        delete program;
+    }
+    for (QProcess* p : {&m_windowManager, &m_server}) {
+        p->terminate();
+        if (!p->waitForFinished(3000)) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+}
+
+QProcessEnvironment XSession::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+QProcess* XSession::start(const QString& program)
+{
+    auto* process = new QProcess;
+    process->setProcessEnvironment(environment());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, {});
+    m_programs.append(process);
+    return process;
+}
+
+QString XSession::run(const QString& tool, const QStringList& arguments)
+{
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(tool, arguments);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+quint32 XSession::waitForWindow(const QString& title, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    while (waited.elapsed() < timeoutMs) {
+        const QStringList ids =
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), pattern})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Mapped is not yet framed: the window manager sets the frame's extents when it frames it.
+        if (!ids.isEmpty() && properties(ids.first().toUInt()).contains(QStringLiteral("_NET_FRAME_EXTENTS")))
+            return ids.first().toUInt();
+        QThread::msleep(50);
+    }
+    return 0;
+}
+
+QMap<QString, QString> XSession::properties(quint32 window)
+{
+    QMap<QString, QString> result;
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window)});
+    static const QRegularExpression line(QStringLiteral("^([A-Z_a-z]+)\\(([^)]*)\\)\\s*[=:]\\s*(.*)$"));
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (m.hasMatch())
+            result.insert(m.captured(1), m.captured(3));
+    }
+    return result;
+}
+
+QRect XSession::frameOf(quint32 window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const QRect client(number(info, "Absolute upper-left X"), number(info, "Absolute upper-left Y"),
+                       number(info, "Width"), number(info, "Height"));
+    // left, right, top, bottom
+    const QStringList extents =
+        properties(window).value(QStringLiteral("_NET_FRAME_EXTENTS")).split(QStringLiteral(", "));
+    if (extents.size() != 4)
+        return {};
+    return client.adjusted(-extents[0].toInt(), -extents[2].toInt(), extents[1].toInt(), extents[3].toInt());
+}
+
+QRect XSession::settledFrameOf(quint32 window)
+{
+    QRect last = frameOf(window);
+    for (int i = 0; i < 40; ++i) {
+        QThread::msleep(100);
+        const QRect now = frameOf(window);
+        if (now == last && i >= 3)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+bool XSession::click(QPoint at)
+{
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}

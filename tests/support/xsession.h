@@ -1,0 +1,44 @@
+#pragma once
+#include <QMap>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+// A display of the test's own: Xvfb on a free display number with openbox managing it, both
+// stopped with this object. The program runs there as users start it, and the X server's own
+// tools say where its windows are and what the window manager made of them.
+class XSession
+{
+public:
+    explicit XSession(QSize screen);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // False when Xvfb or openbox is not installed; why() says which.
+    bool isRunning() const { return m_running; }
+    QString why() const { return m_why; }
+
+    // Starts `program` on this display; the process stops with the session.
+    QProcess* start(const QString& program);
+    // The id of the window with the exact title, waiting for it to appear; 0 when none does.
+    quint32 waitForWindow(const QString& title, int timeoutMs = 10000);
+    // The window's properties as xprop prints them, name to value.
+    QMap<QString, QString> properties(quint32 window);
+    // Where the window manager's frame around the client window is on the screen.
+    QRect frameOf(quint32 window);
+    // Waits until the frame stops moving, and returns where it came to rest.
+    QRect settledFrameOf(quint32 window);
+    bool click(QPoint at);
+    QString run(const QString& tool, const QStringList& arguments);
+
+private:
+    QProcessEnvironment environment() const;
+    bool m_running = false;
+    QString m_why;
+    QString m_display;
+    QProcess m_server;
+    QProcess m_windowManager;
+    QList<QProcess*> m_programs;
+};
