@@ -5,39 +5,87 @@
 
 namespace {
 
-// A one-pixel bevel along the inside of `r`: light at top and left when raised.
-void drawBevel(QPainter& p, const QRect& r, TPanel::Bevel bevel, const QPalette& pal)
+struct BevelColours
 {
-    if (bevel == TPanel::None)
-        return;
-    const QColor topLeft = bevel == TPanel::Raised ? pal.color(QPalette::Light) : pal.color(QPalette::Dark);
-    const QColor bottomRight =
-        bevel == TPanel::Raised ? pal.color(QPalette::Dark) : pal.color(QPalette::Light);
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    QColor topLeft;
+    QColor bottomRight;
+};
+
+BevelColours coloursOf(TPanel::Bevel bevel, const QPalette& pal)
+{
+    const QColor light = pal.color(QPalette::Light);
+    const QColor dark = pal.color(QPalette::Dark);
+    return bevel == TPanel::Raised ? BevelColours{light, dark} : BevelColours{dark, light};
+}
+
+// One bevel as four filled bands along the inside of `r`, in device pixels: top and bottom span
+// the whole width, left and right the rows between them, so that the corners meet as on the
+// classic controls.
+void fillBevel(QPainter& p, const QRect& r, int width, const BevelColours& c)
+{
+    p.fillRect(QRect(r.left(), r.top(), r.width(), width), c.topLeft);
+    p.fillRect(QRect(r.left(), r.top() + width, width, r.height() - width), c.topLeft);
+    p.fillRect(QRect(r.left() + width, r.bottom() - width + 1, r.width() - width, width), c.bottomRight);
+    p.fillRect(QRect(r.right() - width + 1, r.top() + width, width, r.height() - 2 * width), c.bottomRight);
 }
 
 } // namespace
 
+// The bevels are drawn by a transparent child kept above the panel's other children: a child
+// that reaches the panel's edge, such as a full-width label at a fractional scale, then cannot
+// paint over them.
+class TPanel::BevelLayer : public QWidget
+{
+public:
+    explicit BevelLayer(TPanel* panel) : QWidget(panel), m_panel(panel)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(panel->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_panel->m_outer == None && m_panel->m_inner == None)
+            return;
+        QPainter p(this);
+        // Work in the device's own pixels, whole ones, where the painter's device has them: each
+        // bevel is as many pixels wide as one unit is, rounded. On a recorded picture, whose
+        // units are scaled when it is played, that is one unit.
+        const QTransform toDevice = p.deviceTransform();
+        const int width = std::max(1, qRound(toDevice.m11()));
+        const QRect device = toDevice.mapRect(QRectF(rect())).toRect();
+        p.setWorldTransform(toDevice.inverted() * p.worldTransform());
+        QRect r = device;
+        for (const Bevel bevel : {m_panel->m_outer, m_panel->m_inner}) {
+            if (bevel == None)
+                continue;
+            fillBevel(p, r, width, coloursOf(bevel, m_panel->palette()));
+            r.adjust(width, width, -width, -width);
+        }
+    }
+
+private:
+    TPanel* m_panel;
+};
+
 TPanel::TPanel(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
+    m_bevels = new BevelLayer(this);
 }
 
 void TPanel::setBevelInner(Bevel b)
 {
     m_inner = b;
-    update();
+    m_bevels->update();
 }
 
 void TPanel::setBevelOuter(Bevel b)
 {
     m_outer = b;
-    update();
+    m_bevels->update();
 }
 
 void TPanel::setCaption(const QString& caption)
@@ -63,6 +111,12 @@ void TPanel::blockInputOf(QWidget* child)
 
 bool TPanel::event(QEvent* event)
 {
+    // Children added later would be stacked above the bevels.
+    if (m_bevels && event->type() == QEvent::ChildAdded &&
+        static_cast<QChildEvent*>(event)->child() != m_bevels)
+        m_bevels->raise();
+    if (m_bevels && event->type() == QEvent::Resize)
+        m_bevels->setGeometry(rect());
     // Children get their focus policy in their own constructors, after they were added here.
     if (event->type() == QEvent::ChildPolished && !m_inputEnabled) {
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
@@ -73,14 +127,8 @@ bool TPanel::event(QEvent* event)
 
 void TPanel::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    QRect r = rect();
-    if (m_outer != None) {
-        drawBevel(p, r, m_outer, palette());
-        r.adjust(1, 1, -1, -1);
-    }
-    drawBevel(p, r, m_inner, palette());
     if (!m_caption.isEmpty()) {
+        QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(rect(), Qt::AlignCenter, m_caption);
     }

@@ -1,8 +1,9 @@
 #pragma once
 #include <QWidget>
 
-// A panel of the paper form: a coloured area with an inner and an outer bevel, each one pixel
-// and raised, lowered or absent, and an optional caption centred in it. A panel whose input is
+// A panel of the paper form: a coloured area with an inner and an outer bevel, each one unit
+// wide (as many whole device pixels as the screen's scale, rounded) and raised, lowered or
+// absent, drawn above the panel's children, and an optional caption centred in it. A panel whose input is
 // disabled blocks the mouse and the keyboard for everything in it while its controls keep
 // their normal look.
 class TPanel : public QWidget
@@ -36,6 +37,9 @@ protected:
 
 private:
     void blockInputOf(QWidget* child);
+
+    class BevelLayer;
+    BevelLayer* m_bevels = nullptr;
 
     Bevel m_inner = Raised;
     Bevel m_outer = Lowered;

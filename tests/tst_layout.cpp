@@ -294,7 +294,9 @@ void TestLayout::textsDoNotRunIntoEachOther()
             const QRect ink = coverOf(label);
             QVERIFY2(container->rect().contains(ink), qPrintable(label->objectName()));
             for (const QWidget* other : children) {
-                if (other != label && other->isVisible())
+                // The panel's bevels lie above its children and cover none of their texts.
+                if (other != label && other->isVisible() &&
+                    !other->testAttribute(Qt::WA_TransparentForMouseEvents))
                     QVERIFY2(
                         !ink.intersects(coverOf(other)),
                         qPrintable(label->objectName() + QStringLiteral(" meets ") + other->objectName()));

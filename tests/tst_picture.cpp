@@ -77,6 +77,49 @@ QPoint bareSpotOf(const TFrOLMA& form, const QWidget* band)
     return QPoint(-1, -1);
 }
 
+// The window as a screen of that scale shows it: drawn into device pixels `scale` times finer.
+QImage renderAtScale(QWidget* w, qreal scale)
+{
+    QImage image((QSizeF(w->size()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::magenta);
+    w->render(&image);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+void addScreenScales()
+{
+    QTest::addColumn<qreal>("scale");
+    for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0})
+        QTest::newRow(qPrintable(QString::number(scale))) << scale;
+}
+
+// Where a band of the window lies in device pixels, as the screen rounds its edges.
+QRect deviceRectOf(const QWidget* band, qreal scale)
+{
+    const QRect r = band->geometry();
+    const int left = qRound(r.left() * scale), top = qRound(r.top() * scale);
+    return QRect(QPoint(left, top),
+                 QPoint(qRound((r.right() + 1) * scale) - 1, qRound((r.bottom() + 1) * scale) - 1));
+}
+
+// The first pixel of `area` that is not `colour`, as text for a failure message; empty if none.
+QString strayPixel(const QImage& image, const QRect& area, const QColor& colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y) != colour)
+                return QStringLiteral("%1 at %2,%3 instead of %4")
+                    .arg(image.pixelColor(x, y).name())
+                    .arg(x)
+                    .arg(y)
+                    .arg(colour.name());
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestPicture : public QObject
@@ -93,6 +136,10 @@ private Q_SLOTS:
     void redPhrasesShowNoBlackWords();
     void ordinalSuffixStandsRaisedBetweenTwoAndName_data() { addScales(); }
     void ordinalSuffixStandsRaisedBetweenTwoAndName();
+    void bandBevelsAreWholeAtEveryScale_data() { addScreenScales(); }
+    void bandBevelsAreWholeAtEveryScale();
+    void roomRateColumnIsCyanAtEveryScale_data() { addScreenScales(); }
+    void roomRateColumnIsCyanAtEveryScale();
 };
 
 void TestPicture::windowLooksLikeTheReference()
@@ -229,6 +276,72 @@ void TestPicture::ordinalSuffixStandsRaisedBetweenTwoAndName()
     QVERIFY(suffix.right < runs[name].left);
     QVERIFY2(std::abs(suffix.top - two.top) <= 3 * scale, "the suffix stands at the top of the 2");
     QVERIFY2(two.bottom < title.height() - 1, "the 2 is cut at the bottom");
+}
+
+void TestPicture::bandBevelsAreWholeAtEveryScale()
+{
+    QFETCH(qreal, scale);
+    ShownForm form;
+    const QImage window = renderAtScale(form.form.get(), scale);
+    const int w = std::max(1, qRound(scale));
+    const QColor light = form->palette().color(QPalette::Light);
+    const QColor dark = form->palette().color(QPalette::Dark);
+    for (const char* name :
+         {"Opis1", "Opis0", "Opis2", "Opis4", "Opis6", "Opis7", "Opis8", "Opis9", "Opis10", "PMenu"}) {
+        const QWidget* band = form->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY(band);
+        // Every band is lowered outside and raised inside; the command bar the other way round.
+        const bool bar = band == form->PMenu;
+        const QColor outerTopLeft = bar ? light : dark, innerTopLeft = bar ? dark : light;
+        const QRect d = deviceRectOf(band, scale);
+        // Each line, two line widths clear of the corners where the lines meet.
+        struct Line
+        {
+            const char* what;
+            QRect area;
+            QColor colour;
+        };
+        const QList<Line> lines = {
+            {"outer top", QRect(d.left() + 2 * w, d.top(), d.width() - 4 * w, w), outerTopLeft},
+            {"inner top", QRect(d.left() + 2 * w, d.top() + w, d.width() - 4 * w, w), innerTopLeft},
+            {"outer left", QRect(d.left(), d.top() + 2 * w, w, d.height() - 4 * w), outerTopLeft},
+            {"inner left", QRect(d.left() + w, d.top() + 2 * w, w, d.height() - 4 * w), innerTopLeft},
+            {"outer bottom", QRect(d.left() + 2 * w, d.bottom() - w + 1, d.width() - 4 * w, w), innerTopLeft},
+            {"inner bottom", QRect(d.left() + 2 * w, d.bottom() - 2 * w + 1, d.width() - 4 * w, w),
+             outerTopLeft},
+            {"outer right", QRect(d.right() - w + 1, d.top() + 2 * w, w, d.height() - 4 * w), innerTopLeft},
+            {"inner right", QRect(d.right() - 2 * w + 1, d.top() + 2 * w, w, d.height() - 4 * w),
+             outerTopLeft},
+        };
+        for (const Line& line : lines) {
+            const QString stray = strayPixel(window, line.area, line.colour);
+            QVERIFY2(stray.isEmpty(),
+                     qPrintable(QStringLiteral("%1 %2: %3")
+                                    .arg(QString::fromLatin1(name), QString::fromLatin1(line.what), stray)));
+        }
+    }
+}
+
+void TestPicture::roomRateColumnIsCyanAtEveryScale()
+{
+    QFETCH(qreal, scale);
+    ShownForm form;
+    const QImage window = renderAtScale(form.form.get(), scale);
+    // The room options' rates and their euro signs make one light-cyan column from the first
+    // row to the last, with no white line between the rows. The strip checked runs from after
+    // the rates' text to the euro signs' right edge.
+    const QRect column = QRect(QPoint(328, form->RBSingleOcc->y()), form->Label32->geometry().bottomRight())
+                             .translated(form->Opis7->pos());
+    QCOMPARE(column, QRect(328, 381, 15, 48));
+    const QRect d(
+        QPoint(qRound(column.left() * scale), qRound(column.top() * scale)),
+        QPoint(qRound((column.right() + 1) * scale) - 1, qRound((column.bottom() + 1) * scale) - 1));
+    for (int y = d.top(); y <= d.bottom(); ++y) {
+        for (int x = d.left(); x <= d.right(); ++x)
+            QVERIFY2(window.pixelColor(x, y) != White,
+                     qPrintable(QStringLiteral("white at %1,%2").arg(x).arg(y)));
+    }
+    QCOMPARE(window.pixelColor(d.right(), d.top()), Cyan);
 }
 
 QTEST_MAIN(TestPicture)
