@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
@@ -72,10 +71,12 @@ void apply(QWidget* w)
         setBackground(w, colour.value<QColor>());
     if (const QVariant colour = w->property("fontColor"); colour.isValid())
         setTextColour(w, colour.value<QColor>());
-    if (auto* label = qobject_cast<QLabel*>(w); label && label->property("picture").isValid())
-        label->setPixmap(png(label->property("picture")));
-    if (const QVariant icon = w->property("iconPicture"); icon.isValid())
-        w->setWindowIcon(QIcon(png(icon)));
+    if (const QVariant icon = w->property("iconPicture"); icon.isValid()) {
+        QIcon sizes;
+        for (const QString& path : icon.toStringList())
+            sizes.addPixmap(png(path));
+        w->setWindowIcon(sizes);
+    }
 }
 
 } // namespace

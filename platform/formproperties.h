@@ -8,6 +8,5 @@ class QWidget;
 //   color      - the widget's background colour
 //   fontColor  - the colour of its text
 //   entryStyle - the look of an entry field: light cyan, bold navy
-//   picture    - the PNG a label shows
-//   iconPicture - the PNG of the window's icon
+//   iconPicture - the PNGs of the window's icon, one for each size
 void applyFormProperties(QWidget* root);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTextDocument>
 
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void bandBevelsAreWholeAtEveryScale();
     void roomRateColumnIsCyanAtEveryScale_data() { addScreenScales(); }
     void roomRateColumnIsCyanAtEveryScale();
+    void logosAreSharpAtEveryScale_data() { addScreenScales(); }
+    void logosAreSharpAtEveryScale();
 };
 
 void TestPicture::windowLooksLikeTheReference()
@@ -342,6 +345,38 @@ void TestPicture::roomRateColumnIsCyanAtEveryScale()
                      qPrintable(QStringLiteral("white at %1,%2").arg(x).arg(y)));
     }
     QCOMPARE(window.pixelColor(d.right(), d.top()), Cyan);
+}
+
+void TestPicture::logosAreSharpAtEveryScale()
+{
+    QFETCH(qreal, scale);
+    ShownForm form;
+    const QImage window = renderAtScale(form.form.get(), scale);
+    for (const TPicture* logo : {form->Image1, form->Image2}) {
+        // The drawing itself, made at the size the screen shows it.
+        const QRect d = QRect(logo->mapTo(form.form.get(), QPoint()), logo->size());
+        const QRect device(QPoint(qRound(d.left() * scale), qRound(d.top() * scale)),
+                           QPoint(qRound((d.right() + 1) * scale) - 1, qRound((d.bottom() + 1) * scale) - 1));
+        QImage expected(device.size(), QImage::Format_RGB32);
+        expected.fill(form->Opis1->palette().color(QPalette::Window));
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF origin = QPointF(d.topLeft()) * scale - QPointF(device.topLeft());
+        QSvgRenderer(logo->source()).render(&painter, QRectF(origin, QSizeF(logo->size()) * scale));
+        painter.end();
+        const QImage shown = window.copy(device);
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), e = expected.pixel(x, y);
+                if (std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                              std::abs(qBlue(a) - qBlue(e))}) > 40)
+                    ++differing;
+            }
+        }
+        QVERIFY2(differing <= shown.width() * shown.height() / 100,
+                 qPrintable(QStringLiteral("%1: %2 pixels differ").arg(logo->objectName()).arg(differing)));
+    }
 }
 
 QTEST_MAIN(TestPicture)
