@@ -47,8 +47,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (m_panel->m_outer == None && m_panel->m_inner == None)
-            return;
         QPainter p(this);
         // Work in the device's own pixels, whole ones, where the painter's device has them: each
         // bevel is as many pixels wide as one unit is, rounded. On a recorded picture, whose
@@ -79,12 +77,19 @@ TPanel::TPanel(QWidget* parent) : QWidget(parent)
 void TPanel::setBevelInner(Bevel b)
 {
     m_inner = b;
-    m_bevels->update();
+    showBevels();
 }
 
 void TPanel::setBevelOuter(Bevel b)
 {
     m_outer = b;
+    showBevels();
+}
+
+// A panel without bevels, such as an inner panel, keeps no layer to paint.
+void TPanel::showBevels()
+{
+    m_bevels->setVisible(m_inner != None || m_outer != None);
     m_bevels->update();
 }
 

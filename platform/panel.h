@@ -37,6 +37,7 @@ protected:
 
 private:
     void blockInputOf(QWidget* child);
+    void showBevels();
 
     class BevelLayer;
     BevelLayer* m_bevels = nullptr;

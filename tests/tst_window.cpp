@@ -302,7 +302,9 @@ private Q_SLOTS:
         QVERIFY(frame.height() > 704 + 10); // a caption, not only the client
     }
 
-    void captionHasACloseBoxOnlyAndClosingEndsTheProgram()
+    // One session as a user meets it: the window, the error box of a Save with nothing filled
+    // in, and the close box that ends the program.
+    void windowsHaveACloseBoxOnlyAndClosingEndsTheProgram()
     {
         XSession x(QSize(1024, 768));
         if (!x.isRunning())
@@ -314,33 +316,24 @@ private Q_SLOTS:
         verifyCloseBoxOnlyAndTitled(props);
         QVERIFY(!props.contains(QStringLiteral("WM_TRANSIENT_FOR")));
         const QRect frame = x.settledFrameOf(window);
-        // The close box is the caption's last button.
-        QVERIFY(x.click(QPoint(frame.right() - 10, frame.top() + 10)));
-        QVERIFY(program->waitForFinished(5000));
-        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program->exitCode(), 0);
-    }
 
-    void messageBoxIsCentredWithACloseBoxOnly()
-    {
-        XSession x(QSize(1024, 768));
-        if (!x.isRunning())
-            QSKIP(qPrintable(x.why()));
-        x.start(QStringLiteral(OLMA_PROGRAM));
-        const quint32 window = x.waitForWindow(Caption);
-        QVERIFY(window);
-        const QRect frame = x.settledFrameOf(window);
-        // Save with nothing filled in refuses in an error box.
-        const QMap<QString, QString> mainProps = x.properties(window);
         const QStringList extents =
-            mainProps.value(QStringLiteral("_NET_FRAME_EXTENTS")).split(QStringLiteral(", "));
+            props.value(QStringLiteral("_NET_FRAME_EXTENTS")).split(QStringLiteral(", "));
         const QPoint client = frame.topLeft() + QPoint(extents[0].toInt(), extents[2].toInt());
-        QVERIFY(x.click(client + QPoint(52 + 24, 676 + 3 + 11)));
+        QVERIFY(x.click(client + QPoint(52 + 24, 676 + 3 + 11))); // Save ...
         const quint32 box = x.waitForWindow(QStringLiteral("Error"));
         QVERIFY(box);
         const QRect boxFrame = x.settledFrameOf(box);
         QVERIFY2(isPlacedIn(boxFrame, QRect(0, 0, 1024, 768)), qPrintable(describe(boxFrame)));
         verifyCloseBoxOnlyAndTitled(x.properties(box));
+
+        // The close box is the caption's last button: first the box's, then the window's.
+        QVERIFY(x.click(QPoint(boxFrame.right() - 10, boxFrame.top() + 10)));
+        QTRY_VERIFY(x.properties(box).isEmpty());
+        QVERIFY(x.click(QPoint(frame.right() - 10, frame.top() + 10)));
+        QVERIFY(program->waitForFinished(5000));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
     }
 
     void closingTheWindowEndsTheProgram_data()
