@@ -292,8 +292,9 @@ private Q_SLOTS:
     {
         QFETCH(QSize, screen);
         XSession x(screen);
-        if (!x.isRunning())
+        if (x.missesATool())
             QSKIP(qPrintable(x.why()));
+        QVERIFY2(x.isRunning(), qPrintable(x.why()));
         x.start(QStringLiteral(OLMA_PROGRAM));
         const quint32 window = x.waitForWindow(Caption);
         QVERIFY(window);
@@ -307,8 +308,9 @@ private Q_SLOTS:
     void windowsHaveACloseBoxOnlyAndClosingEndsTheProgram()
     {
         XSession x(QSize(1024, 768));
-        if (!x.isRunning())
+        if (x.missesATool())
             QSKIP(qPrintable(x.why()));
+        QVERIFY2(x.isRunning(), qPrintable(x.why()));
         QProcess* program = x.start(QStringLiteral(OLMA_PROGRAM));
         const quint32 window = x.waitForWindow(Caption);
         QVERIFY(window);

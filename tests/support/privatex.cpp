@@ -18,7 +18,7 @@ bool PrivateX::isAvailable()
     return !xvfb().isEmpty();
 }
 
-PrivateX::PrivateX()
+PrivateX::PrivateX(QSize screen)
 {
     if (!isAvailable())
         return;
@@ -26,9 +26,10 @@ PrivateX::PrivateX()
     // Unread, its messages would fill the pipe and stall the server.
     m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_server.start(xvfb(), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
+    m_server.start(xvfb(),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server.waitForStarted())
         return;
     QByteArray number;

@@ -16,30 +16,22 @@ int number(const QString& text, const char* label)
 
 } // namespace
 
-XSession::XSession(QSize screen)
+XSession::XSession(QSize screen) : m_server(screen)
 {
     for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             m_why = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+            m_missesATool = true;
             return;
         }
     }
-    // Xvfb picks a free display number itself and writes it to the descriptor it is given.
-    m_server.setProcessChannelMode(QProcess::SeparateChannels);
-    m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QElapsedTimer waited;
-    waited.start();
-    while (!m_server.canReadLine() && waited.elapsed() < 10000)
-        m_server.waitForReadyRead(200);
-    const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
-    if (display.isEmpty()) {
+    if (!m_server.isRunning()) {
         m_why = QStringLiteral("Xvfb did not start");
         return;
     }
-    m_display = QLatin1Char(':') + display;
+    m_display = m_server.display();
+    QElapsedTimer waited;
+    waited.start();
     m_windowManager.setProcessEnvironment(environment());
     m_windowManager.start(QStringLiteral("openbox"), {});
     // Openbox is ready once it has claimed the screen's window-manager selection.
@@ -62,12 +54,10 @@ XSession::~XSession()
         program->waitForFinished();
         delete program;
     }
-    for (QProcess* p : {&m_windowManager, &m_server}) {
-        p->terminate();
-        if (!p->waitForFinished(3000)) {
-            p->kill();
-            p->waitForFinished();
-        }
+    m_windowManager.terminate();
+    if (!m_windowManager.waitForFinished(3000)) {
+        m_windowManager.kill();
+        m_windowManager.waitForFinished();
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "support/privatex.h"
+
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -16,7 +18,8 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // False when Xvfb or openbox is not installed; why() says which.
+    // A tool the session needs is not installed: a test is skipped then; why() says which.
+    bool missesATool() const { return m_missesATool; }
     bool isRunning() const { return m_running; }
     QString why() const { return m_why; }
 
@@ -35,10 +38,11 @@ public:
 
 private:
     QProcessEnvironment environment() const;
+    bool m_missesATool = false;
     bool m_running = false;
     QString m_why;
+    PrivateX m_server;
     QString m_display;
-    QProcess m_server;
     QProcess m_windowManager;
     QList<QProcess*> m_programs;
 };
