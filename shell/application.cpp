@@ -2,6 +2,7 @@
 
 #include "form/frolma.h"
 #include "platform/errorbox.h"
+#include "platform/printablestyle.h"
 #include "platform/windowframe.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ void setUpApplication(QApplication& app)
     QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
-        QApplication::setStyle(style);
+        QApplication::setStyle(new PrintableStyle(style));
         QApplication::setPalette(style->standardPalette());
     }
     QFont font(QStringLiteral("MS Sans Serif"));

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,11 +36,18 @@ QString output(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QImage rasterised(const QString& pdf, const QString& folder, int dpi = ScreenDpi)
+// The page, or only the part of it in `crop`, as pixels.
+QImage rasterised(const QString& pdf, const QString& folder, int dpi = ScreenDpi, const QRect& crop = {})
 {
     const QString base = folder + QStringLiteral("/page%1").arg(dpi);
-    output(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                        QStringLiteral("-singlefile"), pdf, base});
+    QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile")};
+    if (!crop.isNull()) {
+        arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y")
+                  << QString::number(crop.y()) << QStringLiteral("-W") << QString::number(crop.width())
+                  << QStringLiteral("-H") << QString::number(crop.height());
+    }
+    output(QStringLiteral("pdftoppm"), arguments << pdf << base);
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -154,7 +162,7 @@ struct PrintRun
     PrivateCups::PaperDefault paper = PrivateCups::PaperDefault::A4;
     QString total;
     QImage before, after, expected;
-    QRect commandBar, templateButton, paymentSentence;
+    QRect commandBar, templateButton, paymentSentence, memoScrollBar;
     QStringList messages, documents, jobs;
     QByteArray sentDocument;
     QString jobText;
@@ -190,6 +198,8 @@ class TestPrint : public QObject
         // The sentence's own line: the box is taller and the next line's text reaches into it.
         run->paymentSentence = QRect(form->Label49->mapTo(&*form, QPoint()),
                                      QSize(form->Label49->width(), form->Label49->fontMetrics().height()));
+        const QScrollBar* bar = form->RTTitle->verticalScrollBar();
+        run->memoScrollBar = QRect(bar->mapTo(&*form, QPoint()), bar->size());
         run->before = form->grab().toImage();
         const QStringList earlierJobs = cups->printedJobs();
         const QStringList earlierDocuments = cups->receivedDocuments();
@@ -298,6 +308,7 @@ private Q_SLOTS:
         QTest::newRow("whole window") << QStringLiteral("window") << 0.04;
         QTest::newRow("command bar") << QStringLiteral("commandBar") << 0.01;
         QTest::newRow("template button") << QStringLiteral("templateButton") << 0.01;
+        QTest::newRow("memo's scroll bar") << QStringLiteral("memoScrollBar") << 0.01;
     }
     void printedPageMatchesTheWindowWithoutButtons()
     {
@@ -306,6 +317,7 @@ private Q_SLOTS:
         const PrintRun& print = printed();
         const QRect rect = area == u"commandBar"       ? print.commandBar
                            : area == u"templateButton" ? print.templateButton
+                           : area == u"memoScrollBar"  ? print.memoScrollBar
                                                        : print.expected.rect();
         const QPoint origin(qRound(PrintableLeftIn * ScreenDpi), qRound(PrintableTopIn * ScreenDpi));
         const QImage onPaper = print.page.copy(QRect(origin, print.expected.size()));
@@ -575,6 +587,65 @@ private Q_SLOTS:
         const PrintRun& print = printed();
         QVERIFY(print.sentDocument.startsWith("%PDF"));
         QVERIFY(!print.sentDocument.contains("/DCTDecode"));
+    }
+
+    // The memo's scroll bar on paper as the screen shows it, at the printer's resolution: its
+    // arrows are shapes, not little pictures, and the track's dots are the window's pixels.
+    void memoScrollBarPrintsSharp()
+    {
+        const PrintRun& print = printed();
+        QVERIFY(!print.jobs.isEmpty());
+        const int barWidth = print.memoScrollBar.width();
+        // No picture as small as a scroll-bar button is in the document.
+        const QString images =
+            output(QStringLiteral("pdfimages"), {QStringLiteral("-list"), print.jobs.first()});
+        QVERIFY(images.startsWith(u"page"));
+        for (const QString& line : images.split(u'\n').mid(2)) {
+            const QStringList columns = line.simplified().split(u' ');
+            if (columns.size() > 4)
+                QVERIFY2(columns[3].toInt() > barWidth || columns[4].toInt() > barWidth, qPrintable(images));
+        }
+
+        constexpr int Dpi = 600;
+        constexpr double DotPixels = Dpi / double(ScreenDpi);
+        const QImage bar =
+            rasterised(print.jobs.first(), print.folder.path(), Dpi, onPage(print.memoScrollBar, Dpi));
+        const int button = qRound(barWidth * DotPixels);
+        // Two window pixels, to stay clear of the buttons' bevels.
+        const int inset = qRound(2 * DotPixels);
+        // Along the middle of the track, its two colours alternate every window pixel.
+        const int middle = qRound(bar.width() / 2.0);
+        QList<int> shades;
+        for (int y = button + inset; y < bar.height() - button - inset; ++y)
+            shades.append(qGray(bar.pixel(middle, y)));
+        const auto [darkest, lightest] = std::minmax_element(shades.cbegin(), shades.cend());
+        QVERIFY2(*lightest - *darkest > 8, "the track prints flat");
+        const int between = (*darkest + *lightest) / 2;
+        QList<int> runs{1};
+        for (qsizetype i = 1; i < shades.size(); ++i) {
+            if ((shades[i] > between) == (shades[i - 1] > between))
+                ++runs.last();
+            else
+                runs.append(1);
+        }
+        runs = runs.mid(1, runs.size() - 2);
+        QVERIFY2(runs.size() > 4, qPrintable(QString::number(runs.size())));
+        for (const int run : runs)
+            QVERIFY2(std::abs(run - DotPixels) <= 1.5, qPrintable(QString::number(run)));
+
+        // The top arrow: a triangle whose width grows row by row, not in steps of whole window
+        // pixels as an enlarged picture would.
+        const QImage arrow = bar.copy(QRect(0, 0, button, button).adjusted(inset, inset, -inset, -inset));
+        const int face = qGray(arrow.pixel(0, 0));
+        QList<int> widths;
+        for (int y = 0; y < arrow.height(); ++y) {
+            int width = 0;
+            for (int x = 0; x < arrow.width(); ++x)
+                width += qGray(arrow.pixel(x, y)) < face - 24;
+            if (width > 0 && !widths.contains(width))
+                widths.append(width);
+        }
+        QVERIFY2(widths.size() > 2 * barWidth / 3, qPrintable(QString::number(widths.size())));
     }
 
     void templateNoticeShowsHowToPrepareAbstracts()
