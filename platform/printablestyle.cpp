@@ -37,6 +37,7 @@ template <typename Draw> QImage screenPixels(const QRect& area, Draw draw)
     QPainter painter(&image);
     painter.translate(-area.topLeft());
     draw(&painter);
+    painter.end();
     return image;
 }
 
