@@ -1,5 +1,6 @@
 #include "print/schedulersession.h"
 
+#include "print/cupslibrary.h"
 #include "print/printererror.h"
 
 #include <QIODevice>
@@ -9,8 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-#include <cups/cups.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -25,7 +24,7 @@ constexpr auto CancelTime = 2s;
 
 QString lastSchedulerError()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(cups().cupsLastErrorString());
 }
 
 bool isSchedulerFault(ipp_status_t status)
@@ -41,14 +40,14 @@ double millimetres(int hundredths)
 
 QString textOf(ipp_t* response, const char* name)
 {
-    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_TEXT);
-    return attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)) : QString();
+    ipp_attribute_t* attribute = cups().ippFindAttribute(response, name, IPP_TAG_TEXT);
+    return attribute ? QString::fromUtf8(cups().ippGetString(attribute, 0, nullptr)) : QString();
 }
 
 bool hasReason(ipp_t* response, const char* reason)
 {
-    ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
-    return reasons && ippContainsString(reasons, reason);
+    ipp_attribute_t* reasons = cups().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
+    return reasons && cups().ippContainsString(reasons, reason);
 }
 } // namespace
 
@@ -57,28 +56,29 @@ bool hasReason(ipp_t* response, const char* reason)
 // locale's paper, not the queue's.
 bool SchedulerSession::defaultMedia(cups_dinfo_t* info, cups_size_t& size) const
 {
-    ipp_attribute_t* media = cupsFindDestDefault(m_http, m_dest, info, "media");
-    const char* name = media ? ippGetString(media, 0, nullptr) : nullptr;
-    return (name && cupsGetDestMediaByName(m_http, m_dest, info, name, CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
-           cupsGetDestMediaDefault(m_http, m_dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+    ipp_attribute_t* media = cups().cupsFindDestDefault(m_http, m_dest, info, "media");
+    const char* name = media ? cups().ippGetString(media, 0, nullptr) : nullptr;
+    return (name &&
+            cups().cupsGetDestMediaByName(m_http, m_dest, info, name, CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
+           cups().cupsGetDestMediaDefault(m_http, m_dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
 }
 
 SchedulerSession::SchedulerSession(std::chrono::milliseconds patience, const std::atomic_bool& abandoned)
     : m_deadline(Clock::now() + patience), m_abandoned(abandoned)
 {
-    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                          int(patience.count()), nullptr);
+    m_http = cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr, AF_UNSPEC,
+                                 cups().cupsEncryption(), 1, int(patience.count()), nullptr);
     // Without a scheduler to reach there is no printer to print on.
     if (!m_http)
         throw PrinterError::noDefaultPrinter();
-    httpSetTimeout(m_http, PollSeconds, &SchedulerSession::keepWaiting, this);
+    cups().httpSetTimeout(m_http, PollSeconds, &SchedulerSession::keepWaiting, this);
 }
 
 SchedulerSession::~SchedulerSession()
 {
-    cupsFreeDestInfo(m_info);
-    cupsFreeDests(m_dest ? 1 : 0, m_dest);
-    httpClose(m_http);
+    cups().cupsFreeDestInfo(m_info);
+    cups().cupsFreeDests(m_dest ? 1 : 0, m_dest);
+    cups().httpClose(m_http);
 }
 
 int SchedulerSession::keepWaiting(http_t*, void* session)
@@ -98,7 +98,7 @@ void SchedulerSession::fail(const QString& fallback) const
     // After a wait given up on, the scheduler's last words are libcups's guess; the connection
     // knows what happened.
     if (outOfTime()) {
-        const int error = httpError(m_http);
+        const int error = cups().httpError(m_http);
         throw PrinterError(QString::fromLocal8Bit(std::strerror(error != 0 ? error : ETIMEDOUT)));
     }
     const QString said = lastSchedulerError();
@@ -107,24 +107,24 @@ void SchedulerSession::fail(const QString& fallback) const
 
 Paper SchedulerSession::defaultPaper()
 {
-    m_dest = cupsGetNamedDest(m_http, nullptr, nullptr);
+    m_dest = cups().cupsGetNamedDest(m_http, nullptr, nullptr);
     if (!m_dest) {
         // A scheduler that did not answer is not a missing printer.
-        if (outOfTime() || httpError(m_http) != 0 || isSchedulerFault(cupsLastError()))
+        if (outOfTime() || cups().httpError(m_http) != 0 || isSchedulerFault(cups().cupsLastError()))
             fail(PrinterError::noDefaultPrinter().message());
         throw PrinterError::noDefaultPrinter();
     }
-    m_info = cupsCopyDestInfo(m_http, m_dest);
+    m_info = cups().cupsCopyDestInfo(m_http, m_dest);
     cups_dinfo_t* info = m_info;
     cups_size_t size{};
     const bool known = info && defaultMedia(info, size);
     ipp_attribute_t* resolution =
-        info ? cupsFindDestDefault(m_http, m_dest, info, "printer-resolution") : nullptr;
+        info ? cups().cupsFindDestDefault(m_http, m_dest, info, "printer-resolution") : nullptr;
     int xdpi = 0;
     int ydpi = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
     if (resolution)
-        xdpi = ippGetResolution(resolution, 0, &ydpi, &units);
+        xdpi = cups().ippGetResolution(resolution, 0, &ydpi, &units);
     if (!known) {
         if (outOfTime())
             fail(PrinterError::invalidPrinter().message());
@@ -148,24 +148,25 @@ void SchedulerSession::print(QIODevice& pdf)
 int SchedulerSession::submit(QIODevice& pdf)
 {
     int jobId = 0;
-    if (cupsCreateDestJob(m_http, m_dest, m_info, &jobId, "", 0, nullptr) > IPP_STATUS_OK_CONFLICTING ||
+    if (cups().cupsCreateDestJob(m_http, m_dest, m_info, &jobId, "", 0, nullptr) >
+            IPP_STATUS_OK_CONFLICTING ||
         jobId <= 0)
         fail(PrinterError::invalidPrinter().message());
     http_status_t status =
-        cupsStartDestDocument(m_http, m_dest, m_info, jobId, "", CUPS_FORMAT_PDF, 0, nullptr, 1);
+        cups().cupsStartDestDocument(m_http, m_dest, m_info, jobId, "", CUPS_FORMAT_PDF, 0, nullptr, 1);
     char buffer[32768];
     qint64 read = 0;
     while (status == HTTP_STATUS_CONTINUE && !outOfTime() && (read = pdf.read(buffer, sizeof buffer)) > 0)
-        status = cupsWriteRequestData(m_http, buffer, size_t(read));
+        status = cups().cupsWriteRequestData(m_http, buffer, size_t(read));
     if (status == HTTP_STATUS_CONTINUE && !outOfTime() && pdf.atEnd() &&
-        cupsFinishDestDocument(m_http, m_dest, m_info) <= IPP_STATUS_OK_CONFLICTING)
+        cups().cupsFinishDestDocument(m_http, m_dest, m_info) <= IPP_STATUS_OK_CONFLICTING)
         return jobId;
     // A job that did not get its whole document must not wait in the queue for the rest.
     try {
         fail(PrinterError::invalidPrinter().message());
     } catch (...) {
         m_cancelDeadline = Clock::now() + CancelTime;
-        cupsCancelDestJob(m_http, m_dest, jobId);
+        cups().cupsCancelDestJob(m_http, m_dest, jobId);
         throw;
     }
 }
@@ -176,27 +177,29 @@ void SchedulerSession::follow(int jobId)
 {
     const auto until = std::min(m_deadline, Clock::now() + FollowTime);
     char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
-                     jobId);
+    cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                            cups().ippPort(), "/jobs/%d", jobId);
     while (Clock::now() < until && !m_abandoned.load()) {
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ipp_t* response = cupsDoRequest(m_http, request, "/jobs/");
+        ipp_t* request = cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                            cups().cupsUser());
+        ipp_t* response = cups().cupsDoRequest(m_http, request, "/jobs/");
         if (!response)
             return; // the job is in the scheduler's hands; only watching it failed
-        const auto state =
-            ipp_jstate_t(ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
+        const auto state = ipp_jstate_t(
+            cups().ippGetInteger(cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
         const QString message = textOf(response, "job-state-message");
         const QString printerMessage = textOf(response, "job-printer-state-message");
         // Held, or waiting in a paused queue: the job is queued and will print later.
         const bool waiting = state == IPP_JSTATE_HELD ||
                              (state == IPP_JSTATE_PENDING && hasReason(response, "printer-stopped"));
-        ippDelete(response);
+        cups().ippDelete(response);
         if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED)
             throw PrinterError(!printerMessage.isEmpty() ? printerMessage
-                               : !message.isEmpty()      ? message
-                                                    : QString::fromUtf8(ippEnumString("job-state", state)));
+                               : !message.isEmpty()
+                                   ? message
+                                   : QString::fromUtf8(cups().ippEnumString("job-state", state)));
         if (state == IPP_JSTATE_COMPLETED || waiting)
             return;
         QThread::msleep(50);
