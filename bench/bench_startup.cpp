@@ -1,11 +1,20 @@
 // Start-up of the program against a bare Qt window holding one line of text, each as a whole
-// process on the offscreen platform: the time from process start to the first painted frame
-// and the peak memory, with their ratios to the baseline's measured in the same run.
-// Usage: bench_startup [runs]   (the probes are looked up beside this program)
+// process on the offscreen platform: the time from process start to the first painted frame,
+// the processor time and the peak memory, with their ratios to the baseline's measured in the
+// same run.
+//
+// The two programs run in pairs, in alternating order, and the time ratio is the median of the
+// pairs' own ratios: on a shared machine whose speed drifts from second to second, the two runs
+// of a pair meet the same machine, while a ratio of two medians mixes runs made at different
+// speeds. All runs are held on the processor the benchmark starts on: the processors of a
+// virtual machine can differ in speed by a third, and a pair split across two would compare the
+// processors, not the programs.
+// Usage: bench_startup [pairs]   (the probes are looked up beside this program)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -20,6 +29,7 @@ namespace {
 struct Sample
 {
     double millis = 0;
+    double cpuMillis = 0;
     double peakMiB = 0;
 };
 
@@ -28,6 +38,11 @@ long long monotonicNanos()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+double millis(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
 }
 
 Sample runOnce(const std::string& program)
@@ -58,47 +73,99 @@ Sample runOnce(const std::string& program)
         std::fprintf(stderr, "%s did not reach its first paint\n", program.c_str());
         std::exit(2);
     }
-    return {(std::atoll(buffer) - started) / 1e6, usage.ru_maxrss / 1024.0};
+    return {static_cast<double>(std::atoll(buffer) - started) / 1e6,
+            millis(usage.ru_utime) + millis(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+struct Series
+{
+    std::vector<double> time, cpu, memory;
+    void add(const Sample& s)
+    {
+        time.push_back(s.millis);
+        cpu.push_back(s.cpuMillis);
+        memory.push_back(s.peakMiB);
+    }
+};
+
+void printRow(const char* name, const Series& s)
+{
+    std::printf("  %-20s %8.1f ms  %8.1f ms  %7.1f MiB\n", name, median(s.time), median(s.cpu),
+                median(s.memory));
+}
+
+void printRatio(const char* name, double ratio, double target)
+{
+    std::printf("  %-20s %6.2f (target at most %.2f) %s\n", name, ratio, target,
+                ratio <= target ? "ok" : "OVER");
+}
+
+// Qt warns on every start when the session has no runtime folder; give the probes one.
+void giveRuntimeFolder()
+{
+    if (std::getenv("XDG_RUNTIME_DIR"))
+        return;
+    static char folder[] = "/tmp/bench_startup.XXXXXX";
+    if (mkdtemp(folder))
+        setenv("XDG_RUNTIME_DIR", folder, 1);
+}
+
+// Children inherit the affinity, so both programs of every pair run where the benchmark does.
+void holdToOneProcessor()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0)
+        std::printf("held on processor %d\n", cpu);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    giveRuntimeFolder();
+    holdToOneProcessor();
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string dir(self, n > 0 ? static_cast<size_t>(n) : 0);
     dir = dir.substr(0, dir.rfind('/'));
-    const std::string form = dir + "/startup_form";
-    const std::string bare = dir + "/startup_bare";
+    const std::string formProgram = dir + "/startup_form";
+    const std::string bareProgram = dir + "/startup_bare";
 
-    runOnce(form); // warm the caches for both
-    runOnce(bare);
-    std::vector<double> formTimes, bareTimes, formMemory, bareMemory;
-    for (int i = 0; i < runs; ++i) {
-        const Sample f = runOnce(form);
-        const Sample b = runOnce(bare);
-        formTimes.push_back(f.millis);
-        formMemory.push_back(f.peakMiB);
-        bareTimes.push_back(b.millis);
-        bareMemory.push_back(b.peakMiB);
+    runOnce(formProgram); // warm the caches for both
+    runOnce(bareProgram);
+    Series form, bare;
+    std::vector<double> timeRatios, cpuRatios;
+    for (int i = 0; i < pairs; ++i) {
+        const bool formFirst = i % 2 == 0;
+        const Sample first = runOnce(formFirst ? formProgram : bareProgram);
+        const Sample second = runOnce(formFirst ? bareProgram : formProgram);
+        const Sample& f = formFirst ? first : second;
+        const Sample& b = formFirst ? second : first;
+        form.add(f);
+        bare.add(b);
+        timeRatios.push_back(f.millis / b.millis);
+        cpuRatios.push_back(f.cpuMillis / b.cpuMillis);
     }
-    const double timeRatio = median(formTimes) / median(bareTimes);
-    const double memoryRatio = median(formMemory) / median(bareMemory);
-    std::printf("start-up to first paint (median of %d runs)\n", runs);
-    std::printf("  registration window: %8.1f ms  %7.1f MiB peak\n", median(formTimes), median(formMemory));
-    std::printf("  window with a label: %8.1f ms  %7.1f MiB peak\n", median(bareTimes), median(bareMemory));
-    std::printf("  time ratio   %.2f (target at most 1.40) %s\n", timeRatio,
-                timeRatio <= 1.4 ? "ok" : "OVER");
-    std::printf("  memory ratio %.2f (target at most 1.20) %s\n", memoryRatio,
-                memoryRatio <= 1.2 ? "ok" : "OVER");
+    std::printf("start-up to first paint (medians of %d pairs)\n", pairs);
+    std::printf("  %-20s %11s %11s %11s\n", "", "to paint", "processor", "peak");
+    printRow("registration window", form);
+    printRow("window with a label", bare);
+    printRatio("time ratio", median(timeRatios), 1.4);
+    printRatio("processor ratio", median(cpuRatios), 1.4);
+    printRatio("memory ratio", median(form.memory) / median(bare.memory), 1.2);
     return 0;
 }
