@@ -1,5 +1,6 @@
 #include "form/frolma.h"
 
+#include "platform/fontfaces.h"
 #include "platform/formproperties.h"
 #include "platform/handlerguard.h"
 
@@ -13,7 +14,10 @@ const QString RegistrationFilter = QStringLiteral("OLMA Registration (*.txe)|*.t
 
 TFrOLMA::TFrOLMA(QWidget* parent) : QWidget(parent)
 {
-    setupUi(this);
+    {
+        const fontfaces::StandInScope standIns;
+        setupUi(this);
+    }
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

@@ -46,32 +46,58 @@ QPixmap png(const QVariant& path)
     return QPixmap::fromImage(reader.read());
 }
 
+// The widget's own dynamic properties: looking a name up among them alone spares the search of
+// every static property of the widget's classes, for each of the names below.
+class OwnProperties
+{
+public:
+    explicit OwnProperties(const QWidget* w) : m_widget(w), m_names(w->dynamicPropertyNames()) {}
+    bool isEmpty() const { return m_names.isEmpty(); }
+    QVariant operator[](const char* name) const
+    {
+        return m_names.contains(name) ? m_widget->property(name) : QVariant();
+    }
+
+private:
+    const QWidget* m_widget;
+    QList<QByteArray> m_names;
+};
+
+// The font's properties all at once, so that the widget lays its text out once.
+void applyFont(QWidget* w, const OwnProperties& own)
+{
+    const bool entry = own["entryStyle"].toBool();
+    const QVariant size = own["pixelSize"];
+    const QVariant spacing = own["wordSpacing"];
+    if (!entry && !size.isValid() && !spacing.isValid())
+        return;
+    QFont f = w->font();
+    if (entry)
+        f.setBold(true);
+    if (size.isValid())
+        f.setPixelSize(size.toInt());
+    if (spacing.isValid())
+        f.setWordSpacing(spacing.toReal());
+    w->setFont(f);
+}
+
 void apply(QWidget* w)
 {
-    if (w->property("entryStyle").toBool()) {
+    const OwnProperties own(w);
+    if (own.isEmpty())
+        return;
+    applyFont(w, own);
+    if (own["entryStyle"].toBool()) {
         setBackground(w, EntryBackground);
         setTextColour(w, EntryText);
-        QFont f = w->font();
-        f.setBold(true);
-        w->setFont(f);
     }
-    if (const QVariant size = w->property("pixelSize"); size.isValid()) {
-        QFont f = w->font();
-        f.setPixelSize(size.toInt());
-        w->setFont(f);
-    }
-    if (const QVariant spacing = w->property("wordSpacing"); spacing.isValid()) {
-        QFont f = w->font();
-        f.setWordSpacing(spacing.toReal());
-        w->setFont(f);
-    }
-    if (w->property("buttonFace").toBool())
+    if (own["buttonFace"].toBool())
         setBackground(w, QGuiApplication::palette().color(QPalette::Button));
-    if (const QVariant colour = w->property("color"); colour.isValid())
+    if (const QVariant colour = own["color"]; colour.isValid())
         setBackground(w, colour.value<QColor>());
-    if (const QVariant colour = w->property("fontColor"); colour.isValid())
+    if (const QVariant colour = own["fontColor"]; colour.isValid())
         setTextColour(w, colour.value<QColor>());
-    if (const QVariant icon = w->property("iconPicture"); icon.isValid()) {
+    if (const QVariant icon = own["iconPicture"]; icon.isValid()) {
         QIcon sizes;
         for (const QString& path : icon.toStringList())
             sizes.addPixmap(png(path));

@@ -2,6 +2,7 @@
 
 #include "form/frolma.h"
 #include "platform/errorbox.h"
+#include "platform/fontfaces.h"
 #include "platform/printablestyle.h"
 #include "platform/windowframe.h"
 
@@ -12,14 +13,12 @@
 
 void setUpApplication(QApplication& app)
 {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    fontfaces::registerSubstitutes();
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
         QApplication::setStyle(new PrintableStyle(style));
         QApplication::setPalette(style->standardPalette());
     }
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(fontfaces::standIn(QStringLiteral("MS Sans Serif")));
     font.setPixelSize(11);
     QApplication::setFont(font);
     app.setQuitOnLastWindowClosed(true);

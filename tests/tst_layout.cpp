@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -237,7 +238,8 @@ void TestLayout::staticTexts()
     QCOMPARE(label->parentWidget()->objectName(), panel);
     QCOMPARE(label->pos(), place);
     QCOMPARE(label->text(), text);
-    QCOMPARE(label->font().family(), face);
+    // Drawn in the face this machine has in place of the one the form names.
+    QCOMPARE(QFontInfo(label->font()).family(), QFontInfo(QFont(face)).family());
     QCOMPARE(label->font().pixelSize(), height);
     QCOMPARE(label->font().bold(), bold);
     const QColor expectedInk = ink.isValid() ? ink : QApplication::palette().color(QPalette::WindowText);
