@@ -28,6 +28,15 @@ QString standIn(const QString& face)
     return face;
 }
 
+QFont classicFont(const QString& face, int pixelSize)
+{
+    QFont font(standIn(face));
+    font.setPixelSize(pixelSize);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 void registerSubstitutes()
 {
     for (const auto& [classic, installed] : StandIns)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -11,6 +12,13 @@ namespace fontfaces {
 
 // The stand-in for a classic face; any other face as it is.
 QString standIn(const QString& face);
+
+// A font of the form: the stand-in for `face` at `pixelSize`, its text set as the classic
+// platform set it, each letter at its own width, without kerning or ligatures. The stand-ins
+// have the widths of the classic faces, so the form's texts keep the lengths they were laid out
+// for; and Qt need not shape Latin text, on which the window's start-up otherwise spends most of
+// its text layout.
+QFont classicFont(const QString& face, int pixelSize);
 
 // Lets Qt find the stand-ins wherever a font still names a classic face.
 void registerSubstitutes();

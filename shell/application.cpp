@@ -7,7 +7,6 @@
 #include "platform/windowframe.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -18,9 +17,7 @@ void setUpApplication(QApplication& app)
         QApplication::setStyle(new PrintableStyle(style));
         QApplication::setPalette(style->standardPalette());
     }
-    QFont font(fontfaces::standIn(QStringLiteral("MS Sans Serif")));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    QApplication::setFont(fontfaces::classicFont(QStringLiteral("MS Sans Serif"), 11));
     app.setQuitOnLastWindowClosed(true);
     // The window's class hint carries the application title, as its task-bar entry does.
     QCoreApplication::setApplicationName(errorbox::applicationTitle());

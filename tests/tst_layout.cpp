@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void textsDoNotRunIntoEachOther();
     void textsFitTheirBoxes();
     void titleAndRedPhrasesAreOneTextEach();
+    void textsAreSetLetterByLetter_data();
+    void textsAreSetLetterByLetter();
     void pictures_data();
     void pictures();
     void windowIconHasSixteenColours();
@@ -340,6 +343,29 @@ void TestLayout::titleAndRedPhrasesAreOneTextEach()
     QCOMPARE(sentence.toPlainText(),
              QStringLiteral("Please make sure that all: the full IBAN number, OLMA 2005 adnotation, and the "
                             "identification of the participant(s) are specified on bank transfer."));
+}
+
+void TestLayout::textsAreSetLetterByLetter_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Label2", "Label3", "Label11", "LSum", "EFirstName", "RTTitle"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestLayout::textsAreSetLetterByLetter()
+{
+    // As the classic platform set text, and as the form's lengths assume: every letter at its
+    // own width, with no kerning pairs and no ligatures.
+    QFETCH(QString, name);
+    ShownForm form;
+    const auto* w = form->findChild<QWidget*>(name);
+    QVERIFY(w);
+    const QString text = QStringLiteral("AVATAR Wolf, To fi ffl Ty.");
+    const QFontMetricsF metrics(w->font());
+    qreal letters = 0;
+    for (const QChar c : text)
+        letters += metrics.horizontalAdvance(c);
+    QCOMPARE(metrics.horizontalAdvance(text), letters);
 }
 
 void TestLayout::pictures_data()
