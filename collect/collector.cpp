@@ -7,9 +7,9 @@
 #include "collect/progressbar.h"
 #include "collect/rowchecks.h"
 #include "collect/workbook.h"
+#include "fileio/filewriting.h"
+#include "fileio/platformerror.h"
 #include "platform/errorbox.h"
-#include "platform/platformerror.h"
-#include "regfile/filewriting.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "collect/csvtable.h"
 
-#include "regfile/ioerrors.h"
+#include "fileio/ioerrors.h"
 
 #include <QIODevice>
 

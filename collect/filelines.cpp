@@ -1,7 +1,7 @@
 #include "collect/filelines.h"
 
+#include "fileio/linereader.h"
 #include "platform/codepage.h"
-#include "regfile/linereader.h"
 #include "regfile/registrationformat.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "collect/formreader.h"
 
 #include "collect/filelines.h"
+#include "fileio/platformerror.h"
 #include "form/frolma.h"
 #include "platform/errorbox.h"
-#include "platform/platformerror.h"
 #include "regfile/opencommand.h"
 #include "regfile/registrationformat.h"
 #include "regfile/savechecks.h"

@@ -2,9 +2,9 @@
 
 #include "collect/columns.h"
 #include "collect/summary.h"
-#include "platform/platformerror.h"
-#include "regfile/filewriting.h"
-#include "regfile/ioerrors.h"
+#include "fileio/filewriting.h"
+#include "fileio/ioerrors.h"
+#include "fileio/platformerror.h"
 
 #include <QFile>
 #include <QTemporaryDir>

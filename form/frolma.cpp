@@ -43,11 +43,6 @@ void TFrOLMA::connectHandlers()
     connect(RBSeniorOcc, &TRadioButton::Click, this, guarded(this, &TFrOLMA::RBSeniorOccClick, RBSeniorOcc));
     connect(CBAccNonP, &TCheckBox::Click, this, guarded(this, &TFrOLMA::CBAccNonPClick, CBAccNonP));
     connect(EAFirstName, &TEdit::Change, this, guarded(this, &TFrOLMA::EAFirstNameChange, EAFirstName));
-    connect(SBSave, &QAbstractButton::clicked, this, guarded(this, &TFrOLMA::SBSaveClick, SBSave));
-    connect(SBOpen, &QAbstractButton::clicked, this, guarded(this, &TFrOLMA::SBOpenClick, SBOpen));
-    connect(SBPrint, &QAbstractButton::clicked, this, guarded(this, &TFrOLMA::SBPrintClick, SBPrint));
-    connect(SBTemplateInfo, &QAbstractButton::clicked, this,
-            guarded(this, &TFrOLMA::SBTemplateInfoClick, SBTemplateInfo));
     connect(SBExit, &QAbstractButton::clicked, this, guarded(this, &TFrOLMA::SBExitClick, SBExit));
 }
 

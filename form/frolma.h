@@ -2,8 +2,9 @@
 // The registration window. Its controls are the only store of a registration: they come from
 // the form definition frolma.ui under the names the organisers' documents use. The handlers
 // here stay thin: the fee rules (fees.cpp) read and write the fee labels, Save and Open hand
-// the controls to the registration file code (regfile/), Print hands the window to print/.
-// Every handler is connected through the guard that shows escaping errors in the error box.
+// the controls to the registration file code (regfile/), Print hands the window to print/;
+// those three are tied to their buttons by the shell. Every handler is connected through the
+// guard that shows escaping errors in the error box.
 
 #include "platform/filedialog.h"
 #include "ui_frolma.h"
@@ -28,7 +29,8 @@ public:
     void EAFirstNameChange(QObject* Sender);
     void Podlicz();
 
-    // Commands.
+    // Commands, defined and connected by the shell (shell/commands.cpp), above the subsystems
+    // they call; the exit button only closes the window.
     void SBSaveClick(QObject* Sender);
     void SBOpenClick(QObject* Sender);
     void SBPrintClick(QObject* Sender);

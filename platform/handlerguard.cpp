@@ -1,7 +1,7 @@
 #include "platform/handlerguard.h"
 
+#include "fileio/platformerror.h"
 #include "platform/errorbox.h"
-#include "platform/platformerror.h"
 
 #include <QString>
 #include <new>

@@ -1,8 +1,8 @@
 #include "platform/maskedit.h"
 
+#include "fileio/platformerror.h"
 #include "platform/dateseparator.h"
 #include "platform/handlerguard.h"
-#include "platform/platformerror.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/platformerror.h"
+#include "fileio/platformerror.h"
 
 // The default printer could not be found or opened; the handler's guard shows the text.
 class PrinterError : public PlatformError

@@ -1,10 +1,10 @@
 #include "regfile/opencommand.h"
 
+#include "fileio/ioerrors.h"
+#include "fileio/posixfile.h"
+#include "fileio/sizelimit.h"
 #include "form/frolma.h"
-#include "regfile/ioerrors.h"
-#include "regfile/posixfile.h"
 #include "regfile/registrationreader.h"
-#include "regfile/sizelimit.h"
 
 #include <QBuffer>
 #include <cerrno>

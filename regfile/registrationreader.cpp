@@ -1,9 +1,9 @@
 #include "regfile/registrationreader.h"
 
+#include "fileio/linereader.h"
 #include "form/frolma.h"
 #include "platform/codepage.h"
 #include "platform/dateseparator.h"
-#include "regfile/linereader.h"
 #include "regfile/registrationformat.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "regfile/registrationwriter.h"
 
+#include "fileio/ioerrors.h"
 #include "form/frolma.h"
 #include "platform/codepage.h"
-#include "regfile/ioerrors.h"
 #include "regfile/registrationformat.h"
 
 #include <QIODevice>

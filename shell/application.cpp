@@ -5,6 +5,7 @@
 #include "platform/fontfaces.h"
 #include "platform/printablestyle.h"
 #include "platform/windowframe.h"
+#include "shell/commands.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -28,6 +29,7 @@ void setUpApplication(QApplication& app)
 TFrOLMA* createMainForm()
 {
     auto* form = new TFrOLMA;
+    connectCommands(*form);
     form->setAttribute(Qt::WA_DeleteOnClose);
     FrOLMA = form;
     QObject::connect(form, &QObject::destroyed, [] { FrOLMA = nullptr; });

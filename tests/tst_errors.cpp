@@ -1,8 +1,8 @@
 #include "support/formfixture.h"
 
+#include "fileio/platformerror.h"
 #include "platform/errorbox.h"
 #include "platform/handlerguard.h"
-#include "platform/platformerror.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // How the bytes of a registration file break into lines.
-#include "regfile/linereader.h"
+#include "fileio/linereader.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,7 +1,7 @@
 // "Open ...": the dialog, what a failed Open leaves, and the path the dialog offers next.
+#include "fileio/sizelimit.h"
 #include "platform/errorbox.h"
 #include "regfile/opencommand.h"
-#include "regfile/sizelimit.h"
 #include "support/dialoganswers.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"

@@ -1,11 +1,11 @@
 // "Save ...": the checks, the notice, the dialog, the overwrite question, and what is on disk
 // after every way a save can end.
+#include "fileio/filewriting.h"
+#include "fileio/platformerror.h"
+#include "fileio/sizelimit.h"
 #include "platform/dateseparator.h"
 #include "platform/errorbox.h"
-#include "platform/platformerror.h"
-#include "regfile/filewriting.h"
 #include "regfile/registrationwriter.h"
-#include "regfile/sizelimit.h"
 #include "support/dialoganswers.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"

@@ -1,6 +1,7 @@
 #include "support/formfixture.h"
 
 #include "shell/application.h"
+#include "shell/commands.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,6 +28,7 @@ ShownForm::ShownForm()
 {
     setUpTestApplication();
     form = std::make_unique<TFrOLMA>();
+    connectCommands(*form);
     FrOLMA = form.get();
     form->show();
     QApplication::setActiveWindow(form.get());

@@ -1,6 +1,6 @@
-#include "regfile/linereader.h"
+#include "fileio/linereader.h"
 
-#include "regfile/ioerrors.h"
+#include "fileio/ioerrors.h"
 
 #include <QIODevice>
 #include <algorithm>

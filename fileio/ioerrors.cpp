@@ -1,6 +1,6 @@
-#include "regfile/ioerrors.h"
+#include "fileio/ioerrors.h"
 
-#include "platform/platformerror.h"
+#include "fileio/platformerror.h"
 
 #include <QFileDevice>
 #include <QFileInfo>

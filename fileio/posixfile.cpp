@@ -1,7 +1,7 @@
-#include "regfile/posixfile.h"
+#include "fileio/posixfile.h"
 
-#include "platform/platformerror.h"
-#include "regfile/ioerrors.h"
+#include "fileio/ioerrors.h"
+#include "fileio/platformerror.h"
 
 #include <QFile>
 #include <cerrno>

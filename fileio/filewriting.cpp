@@ -1,8 +1,8 @@
-#include "regfile/filewriting.h"
+#include "fileio/filewriting.h"
 
-#include "platform/platformerror.h"
-#include "regfile/ioerrors.h"
-#include "regfile/posixfile.h"
+#include "fileio/ioerrors.h"
+#include "fileio/platformerror.h"
+#include "fileio/posixfile.h"
 
 #include <QFile>
 #include <QFileInfo>

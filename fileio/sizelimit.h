@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/platformerror.h"
+#include "fileio/platformerror.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "platform/platformerror.h"
+#include "fileio/platformerror.h"
 
 #include <QDir>
 #include <QFileInfo>
