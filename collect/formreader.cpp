@@ -1,6 +1,5 @@
 #include "collect/formreader.h"
 
-#include "collect/filelines.h"
 #include "fileio/platformerror.h"
 #include "form/frolma.h"
 #include "platform/errorbox.h"
@@ -8,7 +7,6 @@
 #include "regfile/registrationformat.h"
 #include "regfile/savechecks.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 
 namespace {
@@ -32,8 +30,6 @@ QString cellLines(QString memoText)
 FormReader::FormReader() : m_form(std::make_unique<TFrOLMA>())
 {
     m_form->FormShow(m_form.get());
-    m_startedDate = m_form->MEDate->text();
-    m_startedTitle = m_form->RTTitle->text();
 }
 
 FormReader::~FormReader() = default;
@@ -46,24 +42,6 @@ FormCaptions FormReader::captions() const
     return c;
 }
 
-void FormReader::restart()
-{
-    TFrOLMA& f = *m_form;
-    // The accompanying first name first: its change handler checks the fee box and the double
-    // room, and both are put back right after.
-    f.EAFirstName->setText(QString());
-    f.CBAccNonP->setChecked(false);
-    f.FormShow(&f);
-    for (TEdit* e : {f.ELastName, f.EFirstName, f.EEmail, f.EInstitution, f.EALastName, f.EExtraNotes})
-        e->setText(QString());
-    f.MEDate->setText(m_startedDate);
-    f.RTTitle->setText(m_startedTitle);
-    for (const auto& l : regformat::Contributions)
-        (f.*l.box)->setChecked(false);
-    for (const auto& l : regformat::Fields)
-        (f.*l.box)->setChecked(false);
-}
-
 RegistrationRow FormReader::read(const QString& path, const QString& shownName)
 {
     RegistrationRow row;
@@ -72,7 +50,7 @@ RegistrationRow FormReader::read(const QString& path, const QString& shownName)
     // The form's widgets post events as their texts change (updates, scroll ranges); a window
     // handles them between two Opens, and without an event loop they would pile up.
     QCoreApplication::sendPostedEvents();
-    restart();
+    m_form->restart();
     try {
         openInto(row);
     } catch (const PlatformError& e) {
@@ -86,14 +64,10 @@ RegistrationRow FormReader::read(const QString& path, const QString& shownName)
 void FormReader::openInto(RegistrationRow& row)
 {
     // One read of the file serves the form and the two lines the form does not show.
-    QByteArray bytes = registrationFileBytes(row.path);
-    readRegistrationBytes(bytes, *m_form);
+    const UnshownLines lines = readRegistrationBytes(registrationFileBytes(row.path), *m_form);
     row.read = true;
     takeValues(row);
     row.problems << failingSaveChecks(*m_form);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    const FileLines lines = readFileLines(in);
     row.date = lines.date;
     row.statedFeeText = lines.total;
     bool isNumber = false;

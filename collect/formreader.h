@@ -8,9 +8,8 @@ class TFrOLMA;
 // Opens registration files one after the other into one offscreen registration form, through
 // the same code "Open ..." uses, so each row holds exactly what the window would show after
 // opening the file, the fee computed by the form's own handler chains. Before each file the
-// form is put back, through the controls' own setters, into the state a freshly started
-// window has: Open does not clear the controls, and building a new form for every file would
-// take far longer than reading it.
+// form is put back into its started state (TFrOLMA::restart): building a new form for every
+// file would take far longer than reading it.
 class FormReader
 {
 public:
@@ -22,15 +21,12 @@ public:
     // Never throws for a bad file: what went wrong becomes a problem of the row.
     RegistrationRow read(const QString& path, const QString& shownName);
     FormCaptions captions() const;
-    // The form after the last read, or in its started state.
+    // The form after the last read.
     const TFrOLMA& form() const { return *m_form; }
-    void restart();
 
 private:
     void openInto(RegistrationRow& row);
     void takeValues(RegistrationRow& row) const;
 
     std::unique_ptr<TFrOLMA> m_form;
-    QString m_startedDate;
-    QString m_startedTitle;
 };

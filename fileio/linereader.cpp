@@ -10,7 +10,6 @@ namespace {
 constexpr qint64 ChunkSize = 64 * 1024;
 constexpr char Cr = '\r';
 constexpr char Lf = '\n';
-constexpr char EndOfData = '\x1a';
 
 } // namespace
 

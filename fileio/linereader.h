@@ -3,6 +3,10 @@
 
 class QIODevice;
 
+// The byte that ends the data of a text file wherever it stands, as the classic text-file
+// routines read it; no text of a registration may hold it.
+inline constexpr char EndOfData = '\x1a';
+
 // Reads the lines of a registration file. CR LF or a lone CR ends a line; a lone LF stays in
 // the line. A byte 1A hex ends the data wherever it stands. Lines have no length limit, and
 // every read past the end of the data gives an empty line.

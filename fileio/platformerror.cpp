@@ -28,7 +28,9 @@ QString IoError::messageFor(int code)
 
 int IoError::codeForErrno(int err, const QString& path)
 {
-    // Every errno is mapped: a raw errno shown as a code would read as an unrelated one.
+    // Every errno is mapped: a raw errno shown as a code would read as an unrelated one. The
+    // program's own calls (opening, reading and writing regular files, making room, renaming
+    // within a folder) can meet those named here; any other is a device error.
     switch (err) {
     case ENOENT:
         // A missing folder on the way is a bad path, not a missing file.
@@ -47,24 +49,15 @@ int IoError::codeForErrno(int err, const QString& path)
     case EMFILE:
     case ENFILE:
         return iocode::TooManyOpenFiles;
-    case EBADF:
-        return iocode::InvalidHandle;
     case ENOMEM:
         return iocode::NotEnoughMemory;
-    case EXDEV:
-        return iocode::NotSameDevice;
     case EBUSY:
     case ETXTBSY:
         return iocode::SharingViolation;
-    case EAGAIN:
-    case ENOLCK:
-        return iocode::LockViolation;
     case ENOTSUP:
         return iocode::NotSupported;
     case EEXIST:
         return iocode::FileExists;
-    case EPIPE:
-        return iocode::BrokenPipe;
     case ENOSPC:
     case EDQUOT:
         return iocode::DiskFull;
@@ -72,13 +65,9 @@ int IoError::codeForErrno(int err, const QString& path)
     case EILSEQ:
     case EINVAL:
         return iocode::InvalidName;
-    case ENOTEMPTY:
-        return iocode::DirectoryNotEmpty;
     case EFBIG:
     case EOVERFLOW:
         return iocode::FileTooLarge;
-    case EMLINK:
-        return iocode::TooManyLinks;
     case ESTALE:
     case ETIMEDOUT:
     case ECONNRESET:

@@ -32,6 +32,12 @@ TFrOLMA::TFrOLMA(QWidget* parent) : QWidget(parent)
         dialog->DefaultExt = QStringLiteral("*.txe");
     }
     PMenu->installEventFilter(this);
+    for (TEdit* e : findChildren<TEdit*>())
+        m_started.edits.append({e, e->text()});
+    m_started.date = MEDate->text();
+    m_started.title = RTTitle->text();
+    for (TCheckBox* c : findChildren<TCheckBox*>())
+        m_started.checks.append({c, c->isChecked()});
     connectHandlers();
     EFirstName->setFocus();
 }
@@ -64,6 +70,21 @@ void TFrOLMA::alignFiller()
 {
     const int bottom = PMenu->isVisibleTo(this) ? PMenu->y() : height();
     Opis10->setGeometry(0, Opis10->y(), width(), bottom - Opis10->y());
+}
+
+void TFrOLMA::restart()
+{
+    // The accompanying first name first: its change handler checks the fee box and the double
+    // room, and both are put back right after, through their own handlers.
+    EAFirstName->setText(QString());
+    CBAccNonP->setChecked(false);
+    FormShow(this);
+    for (const auto& [edit, text] : m_started.edits)
+        edit->setText(text);
+    MEDate->setText(m_started.date);
+    RTTitle->setText(m_started.title);
+    for (const auto& [box, checked] : m_started.checks)
+        box->setChecked(checked);
 }
 
 void TFrOLMA::SBExitClick(QObject*)

@@ -20,6 +20,10 @@ public:
     TFileDialog SaveDialog1{TFileDialog::Mode::Save};
     TFileDialog OpenDialog1{TFileDialog::Mode::Open};
 
+    // Puts every control back into the state the window had when it was first shown: Open does
+    // not clear the controls, so a form that reads one file after another starts each from here.
+    void restart();
+
     // Fee rules.
     void FormShow(QObject* Sender);
     void RBSingleOccClick(QObject* Sender);
@@ -42,9 +46,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the form definition put into the controls that hold a registration.
+    struct StartedState
+    {
+        QList<std::pair<TEdit*, QString>> edits;
+        QString date;
+        QString title;
+        QList<std::pair<TCheckBox*, bool>> checks;
+    };
     void connectHandlers();
     // The filler band takes what the command bar leaves of the window's height.
     void alignFiller();
+
+    StartedState m_started;
 };
 
 // The one registration window, set while the program runs.

@@ -1,6 +1,4 @@
-// Reads arbitrary bytes into a shown registration window, as Open does with a file, and as
-// olma-collect reads the lines Open does not show.
-#include "collect/filelines.h"
+// Reads arbitrary bytes into a shown registration window, as Open does with a file.
 #include "form/frolma.h"
 #include "regfile/registrationreader.h"
 #include "shell/application.h"
@@ -31,8 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in.open(QIODevice::ReadOnly);
     readRegistration(in, *form);
     QCoreApplication::processEvents();
-    // olma-collect reads the date and the stated fee of the same bytes with a walk of its own.
-    in.seek(0);
-    readFileLines(in);
     return 0;
 }

@@ -4,10 +4,6 @@
 #include <QStringEncoder>
 #include <array>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace codepage {
 namespace {
 
@@ -43,11 +39,7 @@ const Table& table()
 
 QString name()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("windows-%1").arg(GetACP());
-#else
     return QStringLiteral("windows-1250");
-#endif
 }
 
 QString decode(QByteArrayView bytes)

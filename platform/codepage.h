@@ -7,7 +7,7 @@
 // back unchanged, so any file read and written again keeps its bytes.
 namespace codepage {
 
-// Windows-1250 where the system has no 8-bit code page of its own, the ANSI code page on Windows.
+// The code page the registration files are written in: Windows-1250.
 QString name();
 QString decode(QByteArrayView bytes);
 QByteArray encode(QStringView text);

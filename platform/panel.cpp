@@ -103,15 +103,33 @@ void TPanel::setInputEnabled(bool on)
 {
     m_inputEnabled = on;
     setAttribute(Qt::WA_TransparentForMouseEvents, !on);
-    if (!on) {
-        for (QWidget* child : findChildren<QWidget*>())
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (on)
+            restoreInputOf(child);
+        else
             blockInputOf(child);
     }
 }
 
+namespace {
+// Kept on the child itself, so that a child destroyed meanwhile leaves nothing behind.
+const char TakenFocusPolicy[] = "olmaTakenFocusPolicy";
+} // namespace
+
 void TPanel::blockInputOf(QWidget* child)
 {
+    if (!child->property(TakenFocusPolicy).isValid())
+        child->setProperty(TakenFocusPolicy, int(child->focusPolicy()));
     child->setFocusPolicy(Qt::NoFocus);
+}
+
+void TPanel::restoreInputOf(QWidget* child)
+{
+    const QVariant taken = child->property(TakenFocusPolicy);
+    if (!taken.isValid())
+        return;
+    child->setFocusPolicy(Qt::FocusPolicy(taken.toInt()));
+    child->setProperty(TakenFocusPolicy, QVariant());
 }
 
 bool TPanel::event(QEvent* event)

@@ -36,7 +36,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Takes a child's focus, keeping its own policy for restoreInputOf.
     void blockInputOf(QWidget* child);
+    void restoreInputOf(QWidget* child);
     void showBevels();
 
     class BevelLayer;

@@ -1,5 +1,6 @@
 #include "platform/textrules.h"
 
+#include "fileio/linereader.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -9,8 +10,7 @@ namespace {
 
 bool breaksMemo(QChar c)
 {
-    constexpr char16_t EndOfData = 0x1A;
-    return c.unicode() == EndOfData || !codepage::canHold(c);
+    return c == QLatin1Char(EndOfData) || !codepage::canHold(c);
 }
 
 } // namespace

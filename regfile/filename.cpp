@@ -11,13 +11,7 @@ constexpr qsizetype LongestName = 255;
 
 bool refusedInName(QChar c)
 {
-    if (c.category() == QChar::Other_Control)
-        return true;
-#ifdef Q_OS_WIN
-    return QStringView(u"\\/:*?\"<>|").contains(c);
-#else
-    return c == u'/';
-#endif
+    return c.category() == QChar::Other_Control || c == u'/';
 }
 
 void shortenToFit(QString& name)

@@ -28,11 +28,11 @@ QByteArray registrationFileBytes(const QString& path)
     return bytes;
 }
 
-void readRegistrationBytes(QByteArray bytes, TFrOLMA& form)
+UnshownLines readRegistrationBytes(QByteArray bytes, TFrOLMA& form)
 {
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    readRegistration(in, form);
+    return readRegistration(in, form);
 }
 
 void openRegistrationFile(const QString& path, TFrOLMA& form)

@@ -1,7 +1,8 @@
 #pragma once
+#include "regfile/registrationreader.h"
+
 #include <QByteArray>
 
-class QString;
 class TFrOLMA;
 
 // "Open ...": lets the user choose a registration file and reads it into the form.
@@ -17,5 +18,6 @@ void openRegistrationFile(const QString& path, TFrOLMA& form);
 // waited on, at most the size bound; a failure raises the platform's I/O error.
 QByteArray registrationFileBytes(const QString& path);
 
-// Reads a registration file's bytes into the form, as Open does once the file is read.
-void readRegistrationBytes(QByteArray bytes, TFrOLMA& form);
+// Reads a registration file's bytes into the form, as Open does once the file is read, and gives
+// the lines the form does not show.
+UnshownLines readRegistrationBytes(QByteArray bytes, TFrOLMA& form);

@@ -94,10 +94,12 @@ private:
 
 } // namespace
 
-void readRegistration(QIODevice& in, TFrOLMA& form)
+UnshownLines readRegistration(QIODevice& in, TFrOLMA& form)
 {
     Reader r(in, form);
-    form.MEDate->setText(dateText(r.text()));
+    UnshownLines unshown;
+    unshown.date = r.text();
+    form.MEDate->setText(dateText(unshown.date));
     form.ELastName->setText(r.text());
     form.EFirstName->setText(r.text());
     form.EEmail->setText(r.text());
@@ -114,7 +116,8 @@ void readRegistration(QIODevice& in, TFrOLMA& form)
     form.EAFirstName->setText(r.text());
     r.skip();
     r.room();
-    r.skip();
+    unshown.total = r.text();
     r.skip();
     form.EExtraNotes->setText(r.text());
+    return unshown;
 }

@@ -235,9 +235,17 @@ private Q_SLOTS:
                 QCOMPARE(formSnapshot(reader.form()), formSnapshot(*fresh));
             }
         }
-        reader.restart();
+        // And the form put back after any file is the form a freshly started window shows.
         ShownForm started;
-        QCOMPARE(formSnapshot(reader.form()), formSnapshot(*started));
+        ShownForm used;
+        for (const QString& path : files) {
+            try {
+                openRegistrationFile(path, *used);
+            } catch (const std::exception&) {
+            }
+            used->restart();
+            QCOMPARE(formSnapshot(*used), formSnapshot(*started));
+        }
     }
 
     void csvKeepsEveryTextAText_data()

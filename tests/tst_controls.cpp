@@ -157,6 +157,22 @@ private Q_SLOTS:
         QCOMPARE(form->LSum2->text(), QStringLiteral("150"));
     }
 
+    // A panel that takes its children's input and gives it back leaves each child as it was.
+    void panelGivesBackTheInputItTook()
+    {
+        TPanel panel;
+        auto* box = new TEdit(&panel);
+        auto* button = new TCheckBox(&panel);
+        button->setFocusPolicy(Qt::TabFocus);
+        panel.setInputEnabled(false);
+        QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        panel.setInputEnabled(true);
+        QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+        QVERIFY(!panel.testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
     void focusStartsInTheFirstName()
     {
         ShownForm form;
