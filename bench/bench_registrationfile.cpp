@@ -1,11 +1,13 @@
 // Save and Open of a typical registration, and of the worst files a registration may be: how long
 // each takes and how much memory it needs beyond the idle window's.
+#include "fileio/sizelimit.h"
 #include "form/frolma.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "regfile/opencommand.h"
 #include "regfile/savecommand.h"
 #include "shell/application.h"
+#include "support/formfixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,7 +24,7 @@
 namespace {
 
 // The largest registration file the program opens or saves.
-constexpr qint64 FileBound = 1024 * 1024;
+constexpr qint64 FileBound = MaxRegistrationBytes;
 constexpr double TimeTargetMs = 1000;
 constexpr double MemoryTargetMiB = 150;
 constexpr int Runs = 3;
@@ -55,20 +57,6 @@ std::unique_ptr<TFrOLMA> idleWindow()
     form->show();
     QCoreApplication::processEvents();
     return form;
-}
-
-void fillTypical(TFrOLMA& f)
-{
-    f.MEDate->setText(QStringLiteral("12/31/04"));
-    f.ELastName->setText(QStringLiteral("Nov\u00e1kov\u00e1"));
-    f.EFirstName->setText(QStringLiteral("Jana"));
-    f.EEmail->setText(QStringLiteral("jana@example.org"));
-    f.EInstitution->setText(QStringLiteral("Politechnika \u0141\u00f3d\u017a"));
-    f.CBPoster->setChecked(true);
-    f.CBRadiatChem->setChecked(true);
-    f.RTTitle->setText(QStringLiteral("Electron transfer in ice\r\nRadicals at 77 K\r\n"));
-    f.EAFirstName->setText(QStringLiteral("Piotr"));
-    f.EExtraNotes->setText(QStringLiteral("Vegetarian meals, please"));
 }
 
 // Milliseconds per run of `command` on the window, the mean of `runs`, painting included.
@@ -209,7 +197,7 @@ int main(int argc, char** argv)
     double typicalOpen = 0;
     {
         std::unique_ptr<TFrOLMA> form = idleWindow();
-        fillTypical(*form);
+        fillFull(*form);
         chosen = dir.filePath(QStringLiteral("typical.txe"));
         typicalSave = msPerRun(300, [&] { saveRegistration(*form); });
         reportTypical("Save, typical registration", typicalSave, QFileInfo(chosen).size());

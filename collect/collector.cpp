@@ -41,6 +41,7 @@ struct Outputs
 };
 
 // Takes the list of files: it is gone before the outputs are made.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): taken by value so that it is freed here.
 QList<RegistrationRow> readAll(QList<InputFile> files, FormReader& reader)
 {
     ProgressBar progress(

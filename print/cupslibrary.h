@@ -41,6 +41,7 @@
 
 struct CupsLibrary
 {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a name, declared here.
 #define OLMA_CUPS_POINTER(name) decltype(&::name) name = nullptr;
     OLMA_CUPS_FUNCTIONS(OLMA_CUPS_POINTER)
 #undef OLMA_CUPS_POINTER

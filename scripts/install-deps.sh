@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build clang libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build clang libclang-rt-14-dev clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-svg-dev libcups2-dev
   fonts-liberation2 desktop-file-utils
   xvfb xauth openbox x11-utils xdotool pkg-config libxcb1-dev

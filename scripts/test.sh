@@ -7,4 +7,6 @@ scripts/install-deps.sh
 scripts/fuzz.sh 25
 cmake --preset default >/dev/null
 cmake --build --preset default
+# The checks of .clang-tidy over the whole tree.
+scripts/tidy.sh build/default
 ctest --preset default "$@"

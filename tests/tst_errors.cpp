@@ -16,7 +16,7 @@
 #include <functional>
 
 // Runs `act` on the real modal box once it is open; a box that a failed check left open is closed.
-static void whenBoxOpens(std::function<void(QMessageBox*)> act)
+static void whenBoxOpens(const std::function<void(QMessageBox*)>& act)
 {
     QTimer::singleShot(0, [act] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -19,7 +19,6 @@ namespace {
 const QColor Window; // the system's window-text colour
 const QColor Black(Qt::black);
 const QColor Red(0xFF, 0x00, 0x00);
-const QColor Blue(0x00, 0x00, 0xFF);
 const QColor Cyan(0xD8, 0xFA, 0xFA);
 const QColor BankGrey(0xEA, 0xEA, 0xEA);
 const QColor White(Qt::white);

@@ -10,27 +10,6 @@
 
 namespace {
 
-const QString Title3 =
-    QStringLiteral("Electron transfer in ice\r\nRadicals at 77 K\r\nA dose of 5 kGy for 20 \u20ac\r\n");
-
-// The registration of full.txe, filled in as a participant does it.
-void fillFull(TFrOLMA& f)
-{
-    f.MEDate->setText(QStringLiteral("12-31-04"));
-    f.ELastName->setText(QStringLiteral("Nov\u00e1kov\u00e1"));
-    f.EFirstName->setText(QStringLiteral("Jana"));
-    f.EEmail->setText(QStringLiteral("jana@example.org"));
-    f.EInstitution->setText(QStringLiteral("Politechnika \u0141\u00f3d\u017a"));
-    for (TCheckBox* b :
-         {f.CBPoster, f.CBSpeach, f.CBRadiatChem, f.CBRadiatBio, f.CBPhotoChem, f.CBEnvChem, f.CBSonoChem})
-        b->setChecked(true);
-    f.RTTitle->setText(Title3);
-    f.EALastName->setText(QStringLiteral("Kowalski"));
-    f.EAFirstName->setText(QStringLiteral("Piotr"));
-    f.RBSeniorOcc->setChecked(true);
-    f.EExtraNotes->setText(QStringLiteral("Vegetarian meals, please"));
-}
-
 QByteArray withInstitution(const QByteArray& institution)
 {
     QList<QByteArray> lines = fixture(QStringLiteral("minimal.txe")).split('\n');
@@ -65,25 +44,14 @@ private Q_SLOTS:
         QCOMPARE(form->LSum->text(), QStringLiteral("475"));
     }
 
-    void fullFormComesBackWhole()
-    {
-        ShownForm original;
-        fillFull(*original);
-        const QByteArray first = registrationBytes(*original);
-
-        ShownForm reopened;
-        readBytes(*reopened, first);
-        QCOMPARE(formSnapshot(*reopened), formSnapshot(*original));
-        QCOMPARE(registrationBytes(*reopened), first);
-    }
-
-    // Whatever the memo held, Open gives it back as it was, so Save writes the same block.
-    void titleComesBackAsItWas_data()
+    // The full form comes back whole after Save and Open, whatever the memo held: Open gives the
+    // title back as it was, so Save writes the same block.
+    void filledFormComesBackWhole_data()
     {
         QTest::addColumn<QString>("title");
         QTest::newRow("untouched memo") << QStringLiteral("\r\n");
         QTest::newRow("empty memo") << QString();
-        QTest::newRow("three lines") << Title3;
+        QTest::newRow("three lines") << fullTitle();
         QTest::newRow("no final break") << QStringLiteral("one\r\ntwo");
         QTest::newRow("empty lines inside") << QStringLiteral("\r\n\r\na\r\n\r\n");
         QTest::newRow("lone LF inside a line") << QStringLiteral("a\nb\r\n");
@@ -93,7 +61,7 @@ private Q_SLOTS:
             lines << (i % 7 == 0 ? QString() : QStringLiteral("line\n%1").arg(i));
         QTest::newRow("longer than the memo shows") << lines.join(QStringLiteral("\r\n")) + u'\r' + u'\n';
     }
-    void titleComesBackAsItWas()
+    void filledFormComesBackWhole()
     {
         QFETCH(QString, title);
         ShownForm original;
@@ -104,6 +72,7 @@ private Q_SLOTS:
         ShownForm reopened;
         readBytes(*reopened, first);
         QCOMPARE(reopened->RTTitle->text(), title);
+        QCOMPARE(formSnapshot(*reopened), formSnapshot(*original));
         QCOMPARE(registrationBytes(*reopened), first);
     }
 

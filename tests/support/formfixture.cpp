@@ -24,6 +24,29 @@ void fillRequired(TFrOLMA& form, const QString& last, const QString& first)
     form.CBRadiatChem->setChecked(true);
 }
 
+QString fullTitle()
+{
+    return QStringLiteral(
+        "Electron transfer in ice\r\nRadicals at 77 K\r\nA dose of 5 kGy for 20 \u20ac\r\n");
+}
+
+void fillFull(TFrOLMA& f)
+{
+    f.MEDate->setText(QStringLiteral("12-31-04"));
+    f.ELastName->setText(QStringLiteral("Nov\u00e1kov\u00e1"));
+    f.EFirstName->setText(QStringLiteral("Jana"));
+    f.EEmail->setText(QStringLiteral("jana@example.org"));
+    f.EInstitution->setText(QStringLiteral("Politechnika \u0141\u00f3d\u017a"));
+    for (TCheckBox* b :
+         {f.CBPoster, f.CBSpeach, f.CBRadiatChem, f.CBRadiatBio, f.CBPhotoChem, f.CBEnvChem, f.CBSonoChem})
+        b->setChecked(true);
+    f.RTTitle->setText(fullTitle());
+    f.EALastName->setText(QStringLiteral("Kowalski"));
+    f.EAFirstName->setText(QStringLiteral("Piotr"));
+    f.RBSeniorOcc->setChecked(true);
+    f.EExtraNotes->setText(QStringLiteral("Vegetarian meals, please"));
+}
+
 ShownForm::ShownForm()
 {
     setUpTestApplication();

@@ -22,6 +22,11 @@ struct ShownForm
 void fillRequired(TFrOLMA& form, const QString& last = QStringLiteral("Novak"),
                   const QString& first = QStringLiteral("Jana"));
 
+// The registration of tests/data/full.txe, filled in as a participant does it.
+void fillFull(TFrOLMA& form);
+// Its title: three lines, each ending in a line break.
+QString fullTitle();
+
 // Answers every message box with `answer` and keeps what each one said.
 struct MessageRecorder
 {
