@@ -1,14 +1,15 @@
 #include "fileio/filewriting.h"
 
 #include "fileio/ioerrors.h"
+#include "fileio/pendingfile.h"
 #include "fileio/platformerror.h"
 #include "fileio/posixfile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,37 +25,29 @@ bool isMountPoint(int fd)
     return (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
-// The new file is written under the name with a temporary suffix before it is renamed.
-bool roomForTemporaryName(const QString& path)
-{
-    constexpr qsizetype SuffixBytes = 16; // Qt's own suffix takes 7
-    const QFileInfo info(path);
-    const long longest = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
-    return QFile::encodeName(info.fileName()).size() + SuffixBytes <= (longest > 0 ? longest : 255);
-}
-
 // A new file renamed over the old one would be another file: the other names would keep the
-// old content, the owner would change, a mount could not be replaced at all.
-bool renameKeepsTheFile(const QString& path, const FileHandle& file)
+// old content, another owner's file would become this user's, a mount could not be replaced.
+bool renameKeepsTheFile(const FileHandle& file)
 {
     const struct stat& st = file.status();
-    return st.st_nlink == 1 && st.st_uid == ::geteuid() && st.st_gid == ::getegid() &&
-           !isMountPoint(file.fd()) && roomForTemporaryName(path);
+    return st.st_nlink == 1 && st.st_uid == ::geteuid() && !isMountPoint(file.fd());
 }
 
-// False when the folder takes no new file beside the old one; the old file is then untouched.
-bool replaceByRename(const QString& path, const QByteArray& content, mode_t mode)
+// False when the folder takes no new file beside the old one, or the new file cannot be given
+// everything the old one has (group, mode, ACL, extended attributes); the old file is then
+// untouched and no new file is left.
+bool replaceByRename(const QString& path, const QByteArray& content, const FileHandle& old)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    std::optional<PendingFile> file;
+    try {
+        file.emplace(path, 0600);
+    } catch (const IoError&) {
         return false;
-    if (file.write(content) != content.size() || !file.flush())
-        raiseIoError(path);
-    if (!file.commit())
-        raiseIoError(path);
-    // The new file is created readable by its owner whatever the old one allowed.
-    if (::chmod(QFile::encodeName(path).constData(), mode & 0777) != 0)
-        raiseIoError(path);
+    }
+    file->write(content);
+    if (!file->carryAttributesOf(old.fd()))
+        return false;
+    file->commitReplacing();
     return true;
 }
 
@@ -67,25 +60,20 @@ void overwriteExisting(const QString& path, const QByteArray& content)
     const QString target = QFileInfo(path).canonicalFilePath();
     // Opening for writing asks the system whether this process may write the file at all.
     FileHandle file(target, O_WRONLY, *found);
-    if (renameKeepsTheFile(target, file) && replaceByRename(target, content, found->st_mode))
+    if (renameKeepsTheFile(file) && replaceByRename(target, content, file))
         return;
     file.overwrite(content);
     file.close();
 }
 
-void createNew(const QString& path, const QByteArray& content)
-{
-    FileHandle file(path);
-    try {
-        file.overwrite(content);
-        file.close();
-    } catch (...) {
-        ::unlink(QFile::encodeName(path).constData());
-        throw;
-    }
-}
-
 } // namespace
+
+void writeNewFileWhole(const QString& path, const QByteArray& content)
+{
+    PendingFile file(path);
+    file.write(content);
+    file.commitNew();
+}
 
 void writeFileWhole(const QString& path, const QByteArray& content)
 {
@@ -96,7 +84,7 @@ void writeFileWhole(const QString& path, const QByteArray& content)
     if (::lstat(QFile::encodeName(path).constData(), &link) == 0)
         overwriteExisting(path, content);
     else if (errno == ENOENT)
-        createNew(path, content);
+        writeNewFileWhole(path, content);
     else
         raiseIoError(path);
 }

@@ -4,9 +4,11 @@
 #include "fileio/platformerror.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -24,7 +26,44 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Reserves the blocks for `size` bytes without changing the file's size, so that the file
+// never shows bytes it was not given. A file system that cannot reserve is told by the first
+// write past the old end instead.
+void reserveRoom(int fd, off_t size, const QString& path)
+{
+    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        raiseIoError(path);
+}
+
 } // namespace
+
+void writeAllAt(int fd, QByteArrayView bytes, off_t offset, const QString& path)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            raiseErrno(n < 0 ? errno : ENOSPC, path);
+        done += n;
+    }
+}
+
+Descriptor::~Descriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool Descriptor::close()
+{
+    const int fd = std::exchange(m_fd, -1);
+    // After EINTR the descriptor is gone all the same on Linux.
+    return fd < 0 || ::close(fd) == 0 || errno == EINTR;
+}
 
 std::optional<struct stat> regularFileAt(const QString& path)
 {
@@ -41,35 +80,34 @@ std::optional<struct stat> regularFileAt(const QString& path)
     return st;
 }
 
-FileHandle::FileHandle(const QString& path, int flags, const struct stat& found) : m_path(path)
+FileHandle::FileHandle(const QString& path, int flags, const struct stat& found)
+    : m_path(path), m_fd(::open(QFile::encodeName(path).constData(), flags | NeverWait))
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), flags | NeverWait);
-    if (m_fd < 0)
+    if (!m_fd.valid())
         raiseIoError(path);
-    if (::fstat(m_fd, &m_status) != 0)
+    if (::fstat(m_fd.get(), &m_status) != 0)
         raiseIoError(path);
     // Something else may have taken the name between the look and the open.
     if (!S_ISREG(m_status.st_mode) || !sameFile(m_status, found))
         throw IoError(iocode::AccessDenied);
 }
 
-FileHandle::FileHandle(const QString& path) : m_path(path)
+FileHandle::FileHandle(const QString& path, mode_t mode)
+    : m_path(path),
+      m_fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | NeverWait, mode))
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | NeverWait, 0666);
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         // Whatever took the name since it was found free is not replaced.
         if (errno == EEXIST)
             throw IoError(iocode::AccessDenied);
         raiseIoError(path);
     }
-    if (::fstat(m_fd, &m_status) != 0)
-        raiseIoError(path);
-}
-
-FileHandle::~FileHandle()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (::fstat(m_fd.get(), &m_status) != 0) {
+        const int err = errno;
+        // O_EXCL made this file: nobody else has anything in it.
+        ::unlink(QFile::encodeName(path).constData());
+        raiseErrno(err, path);
+    }
 }
 
 QByteArray FileHandle::readAtMost(qint64 limit)
@@ -77,7 +115,7 @@ QByteArray FileHandle::readAtMost(qint64 limit)
     QByteArray bytes(limit, Qt::Uninitialized);
     qint64 got = 0;
     while (got < limit) {
-        const ssize_t n = ::read(m_fd, bytes.data() + got, size_t(limit - got));
+        const ssize_t n = ::read(m_fd.get(), bytes.data() + got, size_t(limit - got));
         if (n == 0)
             break;
         if (n < 0) {
@@ -93,29 +131,32 @@ QByteArray FileHandle::readAtMost(qint64 limit)
 
 void FileHandle::overwrite(const QByteArray& content)
 {
+    const int fd = m_fd.get();
+    struct stat now
+    {
+    };
+    if (::fstat(fd, &now) != 0)
+        raiseIoError(m_path);
     const off_t size = off_t(content.size());
-    // Room first: once the old bytes are overwritten there is no way back.
-    if (size > 0) {
-        if (const int err = ::posix_fallocate(m_fd, 0, size); err != 0)
-            raiseErrno(err, m_path);
+    const off_t old = now.st_size;
+    reserveRoom(fd, size, m_path);
+    if (size > old) {
+        try {
+            writeAllAt(fd, QByteArrayView(content).sliced(old), old, m_path);
+        } catch (...) {
+            // Back to the old bytes alone.
+            [[maybe_unused]] const int cut = ::ftruncate(fd, old);
+            throw;
+        }
     }
-    off_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(m_fd, content.constData() + done, size_t(size - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            raiseErrno(n < 0 ? errno : ENOSPC, m_path);
-        done += n;
-    }
-    if (::ftruncate(m_fd, size) != 0 || ::fdatasync(m_fd) != 0)
+    // From here on the old bytes are given up.
+    writeAllAt(fd, QByteArrayView(content).first(std::min(size, old)), 0, m_path);
+    if (::ftruncate(fd, size) != 0 || ::fdatasync(fd) != 0)
         raiseIoError(m_path);
 }
 
 void FileHandle::close()
 {
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0 && errno != EINTR)
+    if (!m_fd.close())
         raiseIoError(m_path);
 }

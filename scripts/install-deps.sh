@@ -9,6 +9,7 @@ packages=(
   xvfb xauth openbox x11-utils xdotool pkg-config libxcb1-dev
   cups cups-client cups-filters ghostscript poppler-utils
   libxlsxwriter-dev pkg-config python3-openpyxl
+  acl attr
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "platform/errorbox.h"
 #include "regfile/opencommand.h"
 #include "support/dialoganswers.h"
+#include "support/faultycalls.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 #include "support/scratchfs.h"
@@ -100,6 +101,11 @@ private Q_SLOTS:
                                              << "File too large.";
         QTest::newRow("sparse 1 GiB") << "sparse 1 GiB"
                                       << "File too large.";
+        // The status of the file opened fails, or it is another file: its name was taken meanwhile.
+        QTest::newRow("status refused once open") << "status refused once open"
+                                                  << "I/O error 1117.";
+        QTest::newRow("another file once open") << "another file once open"
+                                                << "File access denied.";
     }
     void failedOpenChangesNothing()
     {
@@ -135,6 +141,8 @@ private Q_SLOTS:
             path = m_dir.filePath(QStringLiteral("large.txe"));
             QVERIFY(writeBytes(
                 path, fixture(QStringLiteral("full.txe")).leftJustified(MaxRegistrationBytes + 1, 'x')));
+        } else if (place.endsWith(u"once open")) {
+            path = fixturePath(QStringLiteral("full.txe"));
         } else if (place == u"sparse 1 GiB") {
             path = m_dir.filePath(QStringLiteral("sparse.txe"));
             QVERIFY(writeBytes(path, fixture(QStringLiteral("full.txe"))));
@@ -152,7 +160,11 @@ private Q_SLOTS:
             std::optional<AsUnprivilegedUser> user;
             if (runningAsRoot() && place == u"file that cannot be read")
                 user.emplace();
+            if (place.endsWith(u"once open"))
+                faultycalls::breakNextStatus(place.startsWith(u"status") ? faultycalls::Status::Fails
+                                                                         : faultycalls::Status::AnotherFile);
             form->SBOpen->click();
+            faultycalls::clear();
         }
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, messagebox::Kind::Error);

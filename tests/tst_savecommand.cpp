@@ -2,11 +2,13 @@
 // after every way a save can end.
 #include "fileio/filewriting.h"
 #include "fileio/platformerror.h"
+#include "fileio/posixfile.h"
 #include "fileio/sizelimit.h"
 #include "platform/dateseparator.h"
 #include "platform/errorbox.h"
 #include "regfile/registrationwriter.h"
 #include "support/dialoganswers.h"
+#include "support/faultycalls.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 #include "support/scratchfs.h"
@@ -14,12 +16,17 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using messagebox::Answer;
@@ -64,6 +71,31 @@ QStringList folderState(const QString& folder)
         state << line;
     }
     return state;
+}
+
+// The file's extended attributes with their values, its ACL among them.
+QStringList attributes(const QString& path)
+{
+    QByteArray list(64 * 1024, '\0');
+    const ssize_t size = ::llistxattr(name(path).constData(), list.data(), size_t(list.size()));
+    list.truncate(qMax<ssize_t>(size, 0));
+    QStringList found;
+    for (const QByteArray& attribute : list.split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        QByteArray value(64 * 1024, '\0');
+        const ssize_t n =
+            ::lgetxattr(name(path).constData(), attribute.constData(), value.data(), size_t(value.size()));
+        found << QString::fromLatin1(attribute + '=' + value.left(qMax<ssize_t>(n, 0)).toHex());
+    }
+    found.sort();
+    return found;
+}
+
+// Runs one of the system's tools (setfacl, setfattr), true when it succeeded.
+bool run(const QString& program, const QStringList& arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
 }
 
 int openFiles()
@@ -353,6 +385,11 @@ private Q_SLOTS:
                                    << "Invalid filename.";
         QTest::newRow("larger than a registration file") << "larger than a registration file"
                                                          << "File too large.";
+        // The status of the file opened fails, or it is another file: its name was taken meanwhile.
+        QTest::newRow("status refused once open") << "status refused once open"
+                                                  << "I/O error 1117.";
+        QTest::newRow("another file once open") << "another file once open"
+                                                << "File access denied.";
         QTest::newRow("read-only mount") << "read-only mount"
                                          << "File access denied.";
         QTest::newRow("full disk") << "full disk"
@@ -395,6 +432,8 @@ private Q_SLOTS:
         } else if (place == u"larger than a registration file") {
             QVERIFY(writeBytes(target, OldBytes));
             form->EInstitution->setText(QString(MaxRegistrationBytes, u'i'));
+        } else if (place.endsWith(u"once open")) {
+            QVERIFY(writeBytes(target, OldBytes));
         } else {
             if (!mount.mounted())
                 QSKIP("needs root to mount a small tmpfs");
@@ -427,7 +466,11 @@ private Q_SLOTS:
             std::optional<AsUnprivilegedUser> user;
             if (place.contains(u"closed"))
                 user.emplace();
+            if (place.endsWith(u"once open"))
+                faultycalls::breakNextStatus(place.startsWith(u"status") ? faultycalls::Status::Fails
+                                                                         : faultycalls::Status::AnotherFile);
             form->SBSave->click();
+            faultycalls::clear();
         }
         QVERIFY(!messages.shown.isEmpty());
         QCOMPARE(messages.shown.last().kind, Kind::Error);
@@ -439,25 +482,116 @@ private Q_SLOTS:
             QCOMPARE(entries(path(QStringLiteral("elsewhere"))), QStringList());
     }
 
+    // A file created and then refused (its status cannot be had) is removed, its descriptor
+    // closed.
+    void refusedNewFileLeavesNothing()
+    {
+        const int filesBefore = openFiles();
+        faultycalls::breakNextStatus(faultycalls::Status::Fails);
+        QVERIFY_THROWS_EXCEPTION(IoError, FileHandle(path(QStringLiteral("reg.txe"))));
+        faultycalls::clear();
+        QCOMPARE(entries(m_dir->path()), QStringList());
+        QCOMPARE(openFiles(), filesBefore);
+    }
+
+    // A save killed at any write: the name holds the old file whole, or nothing for a new
+    // one; what is left beside it is a temporary file, never the registration's name.
+    void killedWhileWriting_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("write");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("new file") << "new file" << 1 << QByteArray();
+        QTest::newRow("file replaced") << "file replaced" << 1 << OldBytes;
+        QTest::newRow("written in place, at its first write") << "hard link" << 1 << OldBytes;
+        // The new bytes past the old end come first; the old ones are overwritten last.
+        QTest::newRow("written in place, at its second write") << "hard link" << 2 << QByteArray("tail");
+    }
+    void killedWhileWriting()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, write);
+        QFETCH(QByteArray, left);
+        const QString target = path(QStringLiteral("reg.txe"));
+        if (place != u"new file")
+            QVERIFY(writeBytes(target, OldBytes));
+        if (place == u"hard link")
+            QCOMPARE(::link(name(target).constData(), name(path(QStringLiteral("other.txe"))).constData()),
+                     0);
+        ShownForm form;
+        fillRequired(*form);
+        const QByteArray content = registrationBytes(*form);
+        if (left == "tail")
+            left = OldBytes + content.mid(OldBytes.size());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            faultycalls::killAtWrite(write);
+            try {
+                writeFileWhole(target, content);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(QFileInfo::exists(target), !left.isEmpty());
+        if (!left.isEmpty())
+            QCOMPARE(fileBytes(target), left);
+        for (const QString& entry : entries(m_dir->path())) {
+            if (entry != u"reg.txe" && entry != u"other.txe")
+                QVERIFY2(entry.startsWith(u"reg.txe."), qPrintable(entry));
+        }
+    }
+
+    // A file that takes the name while the new one is written is kept, and the save refused.
+    void fileAppearingMeanwhileIsKept()
+    {
+        const QString target = path(QStringLiteral("reg.txe"));
+        ShownForm form;
+        fillRequired(*form);
+        MessageRecorder messages(Answer::Yes);
+        FileDialogAnswers dialog(target);
+        const int filesBefore = openFiles();
+        faultycalls::beforeWrite(1, [&] { QVERIFY(writeBytes(target, OldBytes)); });
+        form->SBSave->click();
+        faultycalls::clear();
+        QCOMPARE(messages.shown.last().text, QStringLiteral("File access denied."));
+        QCOMPARE(fileBytes(target), OldBytes);
+        QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("reg.txe")});
+        QCOMPARE(openFiles(), filesBefore);
+    }
+
     // Where a new file renamed over the old one would be another file, the one there is
-    // written in place and stays what it was.
+    // written in place and stays what it was. A file replaced keeps its owner, group, mode,
+    // ACL and extended attributes, also when the folder would give a new file others.
     void savedFileStaysWhatItWas_data()
     {
         QTest::addColumn<QString>("place");
         for (const char* place :
-             {"hard link", "other owner", "bind mount", "long name", "new long name", "link to a file"})
+             {"hard link", "other owner", "bind mount", "long name", "new long name", "link to a file", "ACL",
+              "extended attribute", "folder's default ACL", "unprivileged user's own file", "setgid folder"})
             QTest::newRow(place) << QString::fromLatin1(place);
     }
     void savedFileStaysWhatItWas()
     {
         QFETCH(QString, place);
-        QString target = path(QStringLiteral("reg.txe"));
+        const bool unprivileged = place == u"unprivileged user's own file" || place == u"setgid folder";
+        if ((place == u"other owner" || place == u"bind mount" || unprivileged) && !runningAsRoot())
+            QSKIP("needs root");
+        // The unprivileged user's folder is his own.
+        const QString folder = unprivileged ? path(QStringLiteral("shared")) : m_dir->path();
+        if (unprivileged) {
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chmod(name(m_dir->path()).constData(), 0755), 0);
+            QCOMPARE(::chown(name(folder).constData(), 65534, place == u"setgid folder" ? 100 : 65534), 0);
+            QCOMPARE(::chmod(name(folder).constData(), place == u"setgid folder" ? 02775 : 0755), 0);
+        }
+        QString target = folder + QStringLiteral("/reg.txe");
         const QString other = path(QStringLiteral("other.txe"));
         if (place != u"new long name")
             QVERIFY(
                 writeBytes(place == u"link to a file" || place == u"bind mount" ? other : target, OldBytes));
-        if ((place == u"other owner" || place == u"bind mount") && !runningAsRoot())
-            QSKIP("needs root");
         if (place == u"hard link") {
             QCOMPARE(::link(name(target).constData(), name(other).constData()), 0);
         } else if (place == u"other owner") {
@@ -475,13 +609,33 @@ private Q_SLOTS:
             target = longName;
         } else if (place == u"link to a file") {
             QCOMPARE(::symlink("other.txe", name(target).constData()), 0);
+        } else if (place == u"folder's default ACL") {
+            QVERIFY(run(QStringLiteral("setfacl"),
+                        {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:1234:rw-"), folder}));
+        } else if (place != u"ACL") {
+            QCOMPARE(::chmod(name(target).constData(), 0640), 0);
+            QVERIFY(run(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.x"),
+                                                     QStringLiteral("-v"), QStringLiteral("kept"), target}));
         }
+        if (place == u"ACL" || place == u"unprivileged user's own file") {
+            QCOMPARE(::chmod(name(target).constData(), 0640), 0);
+            QVERIFY(
+                run(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:1234:rw-"), target}));
+        }
+        if (unprivileged)
+            QCOMPARE(::chown(name(target).constData(), 65534, 65534), 0);
         const struct stat before = statusOf(target);
+        const QStringList attributesBefore = attributes(target);
         ShownForm form;
         fillRequired(*form);
         MessageRecorder messages(Answer::Yes);
         FileDialogAnswers dialog(target);
-        form->SBSave->click();
+        {
+            std::optional<AsUnprivilegedUser> user;
+            if (unprivileged)
+                user.emplace();
+            form->SBSave->click();
+        }
         if (place == u"bind mount")
             ::umount2(name(target).constData(), MNT_DETACH);
         QCOMPARE(messages.texts().mid(1), place == u"new long name"
@@ -499,12 +653,15 @@ private Q_SLOTS:
             QCOMPARE(after.st_uid, before.st_uid);
             QCOMPARE(after.st_gid, before.st_gid);
             QCOMPARE(after.st_nlink, before.st_nlink);
+            QCOMPARE(attributes(target), attributesBefore);
         }
         if (place == u"link to a file")
             QCOMPARE(QFile::symLinkTarget(target), other);
         const int names =
             place == u"hard link" || place == u"link to a file" || place == u"bind mount" ? 2 : 1;
         QCOMPARE(entries(m_dir->path()).size(), names);
+        if (unprivileged)
+            QCOMPARE(entries(folder), QStringList{QStringLiteral("reg.txe")});
     }
 
     // The registration is written to memory first; a write refused after any number of bytes
