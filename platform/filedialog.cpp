@@ -1,8 +1,13 @@
 #include "platform/filedialog.h"
 
+#include "fileio/platformerror.h"
+#include "platform/errorbox.h"
+
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +33,38 @@ void keepNoSettings()
     Q_UNUSED(done);
 }
 
+// A name longer than the folder takes can be no file there. Qt's dialog ignores Enter on a
+// name of more characters than that, without a word, and lets one of more bytes through.
+bool nameTooLong(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return false;
+    const long longest = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+    return QFile::encodeName(info.fileName()).size() > (longest > 0 ? longest : 255);
+}
+
+// Refuses such a name with the platform's error and stays open for another.
+class NameCheckingDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && nameTooLong(chosen.constFirst())) {
+            errorbox::show(IoError::messageFor(iocode::PathNotFound));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 std::optional<QString> runRealDialog(const TFileDialog& d)
 {
     keepNoSettings();
-    QFileDialog dialog(nullptr, d.Title);
+    NameCheckingDialog dialog(nullptr, d.Title);
     // Qt's own dialog honours every setting below on every desktop; the native ones do not.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -164,6 +165,43 @@ private Q_SLOTS:
         form->SBOpen->click();
         QCOMPARE(second.played(), 1);
         QCOMPARE(formSnapshot(*form), opened);
+    }
+
+    // A typed name longer than a file name may be is refused with the platform's error at
+    // once, and the dialog stays open for another name.
+    void saveDialogRefusesANameTooLong_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("300 letters") << QString(300, u'n');
+        QTest::newRow("130 letters of two bytes") << QString(130, u'\u00e9');
+    }
+    void saveDialogRefusesANameTooLong()
+    {
+        QFETCH(QString, typed);
+        QTemporaryDir folder;
+        ShownForm form;
+        fillRequired(*form);
+        QFileDialog* dialog = nullptr;
+        ModalScript script({
+            [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); },
+            [&](QWidget* w) {
+                dialog = qobject_cast<QFileDialog*>(w);
+                QVERIFY(dialog);
+                dialog->setDirectory(folder.path());
+                QLineEdit* edit = fileNameEdit(dialog);
+                edit->setText(typed);
+                // Enter once this step is over, so that the box it brings is the next step.
+                QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+            },
+            box(QStringLiteral("Invalid filename."), {QStringLiteral("OK")}, Qt::Key_Return),
+            [&](QWidget* w) {
+                QCOMPARE(w, dialog);
+                QTest::keyClick(fileNameEdit(dialog), Qt::Key_Escape);
+            },
+        });
+        form->SBSave->click();
+        QCOMPARE(script.played(), 4);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // Accepting the proposed name saves under the name the notice gave, ".txe" included. The
