@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-# The registration reader's fuzz target, for a short fixed time (its own clang build).
+# The fuzz targets, for a short fixed time in all (their own clang build).
 scripts/fuzz.sh 25
 cmake --preset default >/dev/null
 cmake --build --preset default
