@@ -28,6 +28,17 @@ QString lastSchedulerError()
     return QString::fromUtf8(cups().cupsLastErrorString());
 }
 
+// The text the C library gives one of its error numbers.
+bool isSystemErrorText(const QString& text)
+{
+    constexpr int LastErrorNumber = 133;
+    for (int error = 0; error <= LastErrorNumber; ++error) {
+        if (text == QString::fromLocal8Bit(std::strerror(error)))
+            return true;
+    }
+    return false;
+}
+
 bool isSchedulerFault(ipp_status_t status)
 {
     return status >= IPP_STATUS_ERROR_INTERNAL;
@@ -105,12 +116,14 @@ bool SchedulerSession::outOfTime() const
 
 void SchedulerSession::fail(const QString& fallback) const
 {
-    // After a wait given up on, or a connection lost (a scheduler that crashed), the scheduler's
-    // last words are libcups's guess, "Success" among them: the connection knows what happened.
+    // After a wait given up on the connection knows what happened. So it does after a lost
+    // connection (a scheduler that crashed): libcups then names the errno of the moment, which
+    // later calls may have overwritten ("Success").
     const int error = cups().httpError(m_http);
-    if (outOfTime() || (error != 0 && cups().cupsLastError() == IPP_STATUS_ERROR_INTERNAL))
-        throw PrinterError(QString::fromLocal8Bit(std::strerror(error != 0 ? error : ETIMEDOUT)));
     const QString said = lastSchedulerError();
+    if (outOfTime() ||
+        (error != 0 && cups().cupsLastError() == IPP_STATUS_ERROR_INTERNAL && isSystemErrorText(said)))
+        throw PrinterError(QString::fromLocal8Bit(std::strerror(error != 0 ? error : ETIMEDOUT)));
     throw PrinterError(said.isEmpty() ? fallback : said);
 }
 

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -631,6 +632,7 @@ private Q_SLOTS:
             // A session of its own whose controlling terminal is the pseudo-terminal.
             ::setsid();
             const int fd = ::open(terminal.constData(), O_RDWR);
+            ::ioctl(fd, TIOCSCTTY, 0);
             ::dup2(fd, STDIN_FILENO);
         });
         child.start(QCoreApplication::applicationFilePath(),
@@ -646,8 +648,9 @@ private Q_SLOTS:
         char buffer[256];
         for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
             asked.append(buffer, n);
-        QVERIFY2(!asked.contains("Password"), asked.constData());
-        QVERIFY2(ended && child.exitCode() == 0, child.readAll().constData());
+        const QByteArray said = child.readAll();
+        QVERIFY2(!asked.contains("Password") && !said.contains("Password"), (asked + said).constData());
+        QVERIFY2(ended && child.exitCode() == 0, said.constData());
     }
 
     // Clicks that reach the window while the bar is hidden, as the window system delivers them.
