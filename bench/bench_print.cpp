@@ -105,6 +105,8 @@ int main(int argc, char* argv[])
     }
     cups.useInThisProcess();
     ShownForm form;
+    // A print that fails shows its box to nobody: the run goes on, and the failures are told.
+    const MessageRecorder messages;
     form->EFirstName->setText(QStringLiteral("Zofia"));
     form->ELastName->setText(QStringLiteral("Łęcka"));
     form->RTTitle->setText(QStringLiteral("Pulse radiolysis of aqueous thiols\r\n"));
@@ -126,5 +128,7 @@ int main(int argc, char* argv[])
                 print.medianMs / baseline.medianMs, print.barBackMs / baseline.barBackMs,
                 print.longestBlockMs / baseline.longestBlockMs,
                 double(print.jobBytes) / double(baseline.jobBytes));
+    for (const QString& message : messages.texts())
+        std::printf("a print failed: %s\n", qPrintable(message));
     return 0;
 }

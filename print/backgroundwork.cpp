@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -9,26 +10,32 @@
 #include <memory>
 
 namespace {
-// Ends the local event loop once the window is closed.
+// Ends the local event loop once the window is closed. The window may be deleted while the loop
+// runs (a window deleted on close): it is reached through a guarded pointer only.
 class CloseWatch : public QObject
 {
 public:
-    CloseWatch(QWidget& window, QEventLoop& loop) : m_window(window), m_loop(loop)
+    CloseWatch(QWidget& window, QEventLoop& loop) : m_window(&window), m_loop(loop)
     {
         window.installEventFilter(this);
+        connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
     }
-    ~CloseWatch() override { m_window.removeEventFilter(this); }
+    ~CloseWatch() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && !m_window.isVisible())
+        if (event->type() == QEvent::Hide && m_window && !m_window->isVisible())
             m_loop.quit();
         return false;
     }
 
 private:
-    QWidget& m_window;
+    QPointer<QWidget> m_window;
     QEventLoop& m_loop;
 };
 } // namespace

@@ -14,12 +14,15 @@
     X(cupsFinishDestDocument)                                                                                \
     X(cupsFreeDestInfo)                                                                                      \
     X(cupsFreeDests)                                                                                         \
+    X(cupsGetDefault2)                                                                                       \
     X(cupsGetDestMediaByName)                                                                                \
     X(cupsGetDestMediaDefault)                                                                               \
     X(cupsGetNamedDest)                                                                                      \
+    X(cupsGetOption)                                                                                         \
     X(cupsLastError)                                                                                         \
     X(cupsLastErrorString)                                                                                   \
     X(cupsServer)                                                                                            \
+    X(cupsSetPasswordCB2)                                                                                    \
     X(cupsStartDestDocument)                                                                                 \
     X(cupsUser)                                                                                              \
     X(cupsWriteRequestData)                                                                                  \

@@ -18,9 +18,10 @@ using namespace std::chrono_literals;
 // The longest the window's command bar stays away for a scheduler that does not answer.
 constexpr auto SchedulerPatience = 15s;
 
-// The widgets' own drawing, kept as drawing commands: it goes to the page as text and lines,
-// not as one huge bitmap.
-QPicture recorded(QWidget& window)
+} // namespace
+
+// Drawing commands go to the page as text and lines, not as one huge bitmap.
+QPicture recordedForm(QWidget& window)
 {
     const ScopedFocusAside noFocusMarks(window);
     QPicture picture;
@@ -29,7 +30,7 @@ QPicture recorded(QWidget& window)
     return picture;
 }
 
-void printPicture(const QPicture& picture, const std::atomic_bool& abandoned)
+JobOutcome printRecordedForm(const QPicture& picture, const std::atomic_bool& abandoned)
 {
     SchedulerSession scheduler(SchedulerPatience, abandoned);
     const Paper paper = scheduler.defaultPaper();
@@ -38,13 +39,14 @@ void printPicture(const QPicture& picture, const std::atomic_bool& abandoned)
     QTemporaryFile document(folder + QStringLiteral("/olmareg-page-XXXXXX.pdf"));
     if (folder.isEmpty() || !document.open() || !drawPdfPage(picture, paper, document) || !document.seek(0))
         throw PrinterError::invalidPrinter();
-    scheduler.print(document);
+    return scheduler.print(document);
 }
-} // namespace
 
-void printClientArea(QWidget& window)
+JobOutcome printClientArea(QWidget& window)
 {
-    const QPicture picture = recorded(window);
-    runBesideEventLoop(window,
-                       [&picture](const std::atomic_bool& abandoned) { printPicture(picture, abandoned); });
+    const QPicture picture = recordedForm(window);
+    JobOutcome outcome;
+    runBesideEventLoop(
+        window, [&](const std::atomic_bool& abandoned) { outcome = printRecordedForm(picture, abandoned); });
+    return outcome;
 }

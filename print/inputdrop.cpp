@@ -29,8 +29,12 @@ ScopedInputDrop::ScopedInputDrop(std::initializer_list<QWidget*> widgets)
 
 ScopedInputDrop::~ScopedInputDrop()
 {
-    QCoreApplication::processEvents();
     QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void ScopedInputDrop::dropQueuedInput()
+{
+    QCoreApplication::processEvents();
 }
 
 bool ScopedInputDrop::eventFilter(QObject* watched, QEvent* event)

@@ -6,9 +6,21 @@
 #include <QPdfWriter>
 #include <QPicture>
 
+#include <algorithm>
+
 namespace {
 // The window is laid out in pixels of a 96-ppi screen.
 constexpr double FormPixelsPerInch = 96.0;
+
+// At most 1: the share of its physical size the window keeps, so that all of it is on paper.
+double fittingScale(const QPicture& window, const Paper& paper)
+{
+    const QSizeF form = QSizeF(window.boundingRect().size()) / FormPixelsPerInch;
+    const QSizeF printable = paper.layout.paintRect(QPageLayout::Inch).size();
+    if (form.isEmpty() || printable.isEmpty())
+        return 1.0;
+    return std::min({1.0, printable.width() / form.width(), printable.height() / form.height()});
+}
 } // namespace
 
 bool drawPdfPage(const QPicture& window, const Paper& paper, QIODevice& out)
@@ -22,6 +34,8 @@ bool drawPdfPage(const QPicture& window, const Paper& paper, QIODevice& out)
         return false;
     // Pictures stay lossless: the PDF engine would store them as JPEG.
     painter.setRenderHint(QPainter::LosslessImageRendering);
+    const double fit = fittingScale(window, paper);
+    painter.scale(fit, fit);
     // Text and lines are drawn at the printer's resolution, sharp where a stretched screen image
     // would print blurred. A picture scales itself from its own resolution to the page's, so
     // only the step from the picture's resolution to the window's is left to do.

@@ -1,16 +1,20 @@
 #include "print/printcommand.h"
 
 #include "form/frolma.h"
+#include "platform/errorbox.h"
 #include "platform/messagebox.h"
 #include "print/formprinting.h"
 #include "print/inputdrop.h"
+#include "print/schedulersession.h"
 #include "print/scopedhide.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QScopeGuard>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QVariant>
+
+#include <exception>
 
 namespace {
 bool printing = false;
@@ -25,6 +29,15 @@ bool isTailOfLastClick(const QWidget& window)
     return end.isValid() &&
            QDeadlineTimer::current().deadline() - end.toLongLong() < QApplication::doubleClickInterval();
 }
+
+QString queueStoppedNotice(const JobOutcome& outcome)
+{
+    const QString reason =
+        outcome.reason.isEmpty() ? QString() : QStringLiteral(" ") + errorbox::withFullStop(outcome.reason);
+    return QStringLiteral("The printer \"%1\" has stopped.%2 The page waits in its queue and prints once "
+                          "the printer is started again.")
+        .arg(outcome.printer, reason);
+}
 } // namespace
 
 void printForm(TFrOLMA& form)
@@ -33,13 +46,32 @@ void printForm(TFrOLMA& form)
     if (printing || isTailOfLastClick(form))
         return;
     const QScopedValueRollback busy(printing, true);
-    const auto ended =
-        qScopeGuard([&form] { form.setProperty(LastPrintEnd, QDeadlineTimer::current().deadline()); });
-    // The buttons do not belong on paper; without the command bar the filler band reaches the
-    // bottom edge.
-    const ScopedHide buttons{form.PMenu, form.SBTemplateInfo};
-    const ScopedInputDrop clicksWhileHidden{form.PMenu, form.SBTemplateInfo};
-    printClientArea(form);
+    // The window goes on taking events while the page is handed over: closed, it is deleted
+    // as the program made it, so from here on it is reached only through this pointer.
+    const QPointer<TFrOLMA> window(&form);
+    std::exception_ptr failure;
+    JobOutcome outcome;
+    {
+        // The buttons do not belong on paper; without the command bar the filler band reaches
+        // the bottom edge.
+        const ScopedHide buttons{form.PMenu, form.SBTemplateInfo};
+        ScopedInputDrop clicksWhileHidden{form.PMenu, form.SBTemplateInfo};
+        try {
+            outcome = printClientArea(form);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A closed window has no input left to drop, and its deletion must wait for the loop
+        // that runs this handler.
+        if (window && window->isVisible())
+            clicksWhileHidden.dropQueuedInput();
+    }
+    if (window)
+        window->setProperty(LastPrintEnd, QDeadlineTimer::current().deadline());
+    if (failure)
+        std::rethrow_exception(failure);
+    if (window && outcome.state == JobOutcome::State::QueueStopped)
+        messagebox::information(queueStoppedNotice(outcome));
 }
 
 void showTemplateNotice()

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,17 @@ constexpr auto CancelTime = 2s;
 QString lastSchedulerError()
 {
     return QString::fromUtf8(cups().cupsLastErrorString());
+}
+
+// The text the C library gives one of its error numbers.
+bool isSystemErrorText(const QString& text)
+{
+    constexpr int LastErrorNumber = 133;
+    for (int error = 0; error <= LastErrorNumber; ++error) {
+        if (text == QString::fromLocal8Bit(std::strerror(error)))
+            return true;
+    }
+    return false;
 }
 
 bool isSchedulerFault(ipp_status_t status)
@@ -72,6 +84,9 @@ SchedulerSession::SchedulerSession(std::chrono::milliseconds patience, const std
     if (!m_http)
         throw PrinterError::noDefaultPrinter();
     cups().httpSetTimeout(m_http, PollSeconds, &SchedulerSession::keepWaiting, this);
+    // The library's own way to get a password reads the controlling terminal, from this thread,
+    // with no time limit. The callback is the thread's own.
+    cups().cupsSetPasswordCB2(&SchedulerSession::noPassword, this);
 }
 
 SchedulerSession::~SchedulerSession()
@@ -86,6 +101,12 @@ int SchedulerSession::keepWaiting(http_t*, void* session)
     return static_cast<SchedulerSession*>(session)->outOfTime() ? 0 : 1;
 }
 
+// No password is ever given: the request goes without, and the scheduler's refusal is reported.
+const char* SchedulerSession::noPassword(const char*, http_t*, const char*, const char*, void*)
+{
+    return nullptr;
+}
+
 bool SchedulerSession::outOfTime() const
 {
     if (m_cancelDeadline)
@@ -95,25 +116,31 @@ bool SchedulerSession::outOfTime() const
 
 void SchedulerSession::fail(const QString& fallback) const
 {
-    // After a wait given up on, the scheduler's last words are libcups's guess; the connection
-    // knows what happened.
-    if (outOfTime()) {
-        const int error = cups().httpError(m_http);
-        throw PrinterError(QString::fromLocal8Bit(std::strerror(error != 0 ? error : ETIMEDOUT)));
-    }
+    // After a wait given up on the connection knows what happened. So it does after a lost
+    // connection (a scheduler that crashed): libcups then names the errno of the moment, which
+    // later calls may have overwritten ("Success").
+    const int error = cups().httpError(m_http);
     const QString said = lastSchedulerError();
+    if (outOfTime() ||
+        (error != 0 && cups().cupsLastError() == IPP_STATUS_ERROR_INTERNAL && isSystemErrorText(said)))
+        throw PrinterError(QString::fromLocal8Bit(std::strerror(error != 0 ? error : ETIMEDOUT)));
     throw PrinterError(said.isEmpty() ? fallback : said);
 }
 
 Paper SchedulerSession::defaultPaper()
 {
-    m_dest = cups().cupsGetNamedDest(m_http, nullptr, nullptr);
+    // Asked for no name, libcups says "No default destination." after any failure, a lost
+    // connection too: the default's name is asked for first, where a failure keeps its words.
+    const char* name = cups().cupsGetDefault2(m_http);
+    m_dest = name ? cups().cupsGetNamedDest(m_http, name, nullptr) : nullptr;
     if (!m_dest) {
         // A scheduler that did not answer is not a missing printer.
         if (outOfTime() || cups().httpError(m_http) != 0 || isSchedulerFault(cups().cupsLastError()))
             fail(PrinterError::noDefaultPrinter().message());
         throw PrinterError::noDefaultPrinter();
     }
+    const char* printerState = cups().cupsGetOption("printer-state", m_dest->num_options, m_dest->options);
+    m_stoppedBefore = printerState && std::atoi(printerState) == IPP_PSTATE_STOPPED;
     m_info = cups().cupsCopyDestInfo(m_http, m_dest);
     cups_dinfo_t* info = m_info;
     cups_size_t size{};
@@ -125,11 +152,11 @@ Paper SchedulerSession::defaultPaper()
     ipp_res_t units = IPP_RES_PER_INCH;
     if (resolution)
         xdpi = cups().ippGetResolution(resolution, 0, &ydpi, &units);
-    if (!known) {
-        if (outOfTime())
-            fail(PrinterError::invalidPrinter().message());
+    // Without the printer's answer (a refusal, a lost connection) its words are what is known.
+    if (!info || outOfTime())
+        fail(PrinterError::invalidPrinter().message());
+    if (!known)
         throw PrinterError::invalidPrinter();
-    }
     const QPageSize page(QSizeF(millimetres(size.width), millimetres(size.length)), QPageSize::Millimeter,
                          QString::fromUtf8(size.media), QPageSize::ExactMatch);
     const QMarginsF margins(millimetres(size.left), millimetres(size.top), millimetres(size.right),
@@ -140,9 +167,9 @@ Paper SchedulerSession::defaultPaper()
     return paper;
 }
 
-void SchedulerSession::print(QIODevice& pdf)
+JobOutcome SchedulerSession::print(QIODevice& pdf)
 {
-    follow(submit(pdf));
+    return follow(submit(pdf));
 }
 
 int SchedulerSession::submit(QIODevice& pdf)
@@ -173,8 +200,10 @@ int SchedulerSession::submit(QIODevice& pdf)
 
 // A backend that fails does so as soon as the job reaches it: the job is watched for a few
 // seconds, or until it is printed, or waits in a queue that is paused or busy.
-void SchedulerSession::follow(int jobId)
+JobOutcome SchedulerSession::follow(int jobId)
 {
+    JobOutcome outcome;
+    outcome.printer = QString::fromUtf8(m_dest->name);
     const auto until = std::min(m_deadline, Clock::now() + FollowTime);
     char uri[1024];
     cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
@@ -186,7 +215,7 @@ void SchedulerSession::follow(int jobId)
                             cups().cupsUser());
         ipp_t* response = cups().cupsDoRequest(m_http, request, "/jobs/");
         if (!response)
-            return; // the job is in the scheduler's hands; only watching it failed
+            return outcome; // the job is in the scheduler's hands; only watching it failed
         const auto state = ipp_jstate_t(
             cups().ippGetInteger(cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
         const QString message = textOf(response, "job-state-message");
@@ -200,8 +229,17 @@ void SchedulerSession::follow(int jobId)
                                : !message.isEmpty()
                                    ? message
                                    : QString::fromUtf8(cups().ippEnumString("job-state", state)));
+        if (waiting && !m_stoppedBefore && state == IPP_JSTATE_PENDING) {
+            // The queue was running when the job came: it stopped on the printer's error.
+            outcome.state = JobOutcome::State::QueueStopped;
+            outcome.reason = printerMessage;
+            return outcome;
+        }
+        if (waiting)
+            outcome.state = JobOutcome::State::Waiting;
         if (state == IPP_JSTATE_COMPLETED || waiting)
-            return;
+            return outcome;
         QThread::msleep(50);
     }
+    return outcome;
 }

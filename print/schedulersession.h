@@ -20,9 +20,24 @@ struct Paper
     int dotsPerInch = 0;
 };
 
+// What became of a job the scheduler took.
+struct JobOutcome
+{
+    enum class State {
+        Printed,      // printed, or still on its way to the printer
+        Waiting,      // waits in a queue that was paused, or held
+        QueueStopped, // its queue stopped itself on a printer's error; the job waits in it
+    };
+    State state = State::Printed;
+    QString printer; // the queue's name
+    QString reason;  // the queue's own words for why it stopped
+};
+
 // One conversation with the print scheduler about the default printer. Every wait is bounded by
 // the patience given, and ends early once `abandoned` is set from another thread. Failures raise
-// PrinterError, in the scheduler's own words where it gives them.
+// PrinterError, in the scheduler's own words where it gives them, else in the connection's. The
+// print library never asks for a password (on a terminal or anywhere): a queue that wants one
+// refuses the job.
 class SchedulerSession
 {
 public:
@@ -34,16 +49,19 @@ public:
     Paper defaultPaper();
     // Hands the PDF document to the default printer as one job, without title or options, and
     // follows it for a few seconds until the scheduler has printed it, queued it or given up on
-    // it. A job whose document could not be handed over whole is cancelled.
-    void print(QIODevice& pdf);
+    // it. A job whose document could not be handed over whole is cancelled. Call defaultPaper()
+    // first.
+    JobOutcome print(QIODevice& pdf);
 
 private:
     static int keepWaiting(_http_s* http, void* session);
+    static const char* noPassword(const char* prompt, _http_s* http, const char* method, const char* resource,
+                                  void* session);
     [[noreturn]] void fail(const QString& fallback) const;
     bool outOfTime() const;
     bool defaultMedia(_cups_dinfo_s* info, cups_size_s& size) const;
     int submit(QIODevice& pdf);
-    void follow(int jobId);
+    JobOutcome follow(int jobId);
 
     std::chrono::steady_clock::time_point m_deadline;
     std::optional<std::chrono::steady_clock::time_point> m_cancelDeadline;
@@ -51,4 +69,5 @@ private:
     _http_s* m_http = nullptr;
     cups_dest_s* m_dest = nullptr;
     _cups_dinfo_s* m_info = nullptr;
+    bool m_stoppedBefore = false;
 };

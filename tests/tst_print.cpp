@@ -6,20 +6,26 @@
 #include "support/privatecups.h"
 
 #include "platform/errorbox.h"
+#include "shell/application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 // Where the capture printer's printable area starts on A4 and on Letter, in inches.
@@ -274,29 +280,45 @@ private Q_SLOTS:
             QVERIFY(!onPaper.contains(text));
     }
 
+    // Where the window fits the printable area it keeps its size on screen; on smaller paper it
+    // is scaled down as a whole, the fee and the e-mail box still on the page.
     void printedPageHoldsTheWindowAtItsScreenSize_data()
     {
         QTest::addColumn<PrivateCups::PaperDefault>("paper");
-        QTest::addColumn<double>("pageWidthIn");
-        QTest::newRow("A4") << PrivateCups::PaperDefault::A4 << 595 / 72.0;
-        QTest::newRow("Letter") << PrivateCups::PaperDefault::Letter << 8.5;
+        QTest::addColumn<QSizeF>("pageIn");
+        QTest::addColumn<QSizeF>("formIn");
+        const QSizeF screenSize(7.52, 7.33);
+        QTest::newRow("A4") << PrivateCups::PaperDefault::A4 << QSizeF(595, 842) / 72.0 << screenSize;
+        QTest::newRow("Letter") << PrivateCups::PaperDefault::Letter << QSizeF(8.5, 11) << screenSize;
+        // The printable area is 5.33 in wide: the height follows the window's proportions.
+        QTest::newRow("A5, scaled down") << PrivateCups::PaperDefault::A5 << QSizeF(420, 595) / 72.0
+                                         << QSizeF(384 / 72.0, 384 / 72.0 * 704 / 722);
     }
     void printedPageHoldsTheWindowAtItsScreenSize()
     {
         QFETCH(PrivateCups::PaperDefault, paper);
-        QFETCH(double, pageWidthIn);
-        const QImage& page = printed(paper).page;
-        QVERIFY2(std::abs(page.width() - pageWidthIn * ScreenDpi) <= 1,
+        QFETCH(QSizeF, pageIn);
+        QFETCH(QSizeF, formIn);
+        const PrintRun& print = printed(paper);
+        const QImage& page = print.page;
+        QVERIFY2(std::abs(page.width() - pageIn.width() * ScreenDpi) <= 1,
                  qPrintable(QString::number(page.width())));
+        QVERIFY2(std::abs(page.height() - pageIn.height() * ScreenDpi) <= 1,
+                 qPrintable(QString::number(page.height())));
         const QRect ink = inkBounds(page);
         QVERIFY2(std::abs(ink.left() - PrintableLeftIn * ScreenDpi) <= 1,
                  qPrintable(QString::number(ink.left())));
         QVERIFY2(std::abs(ink.top() - PrintableTopIn * ScreenDpi) <= 1,
                  qPrintable(QString::number(ink.top())));
-        QVERIFY2(std::abs(ink.width() / double(ScreenDpi) - 7.52) < 0.02,
+        QVERIFY2(std::abs(ink.width() / double(ScreenDpi) - formIn.width()) < 0.02,
                  qPrintable(QString::number(ink.width())));
-        QVERIFY2(std::abs(ink.height() / double(ScreenDpi) - 7.33) < 0.02,
+        QVERIFY2(std::abs(ink.height() / double(ScreenDpi) - formIn.height()) < 0.02,
                  qPrintable(QString::number(ink.height())));
+        // The printable area ends 0.25 in from the right edge (and more than that from the bottom).
+        QVERIFY2(ink.right() < (pageIn.width() - PrintableLeftIn) * ScreenDpi,
+                 qPrintable(QString::number(ink.right())));
+        for (const QString& text : {QStringLiteral("400"), Email})
+            QVERIFY2(print.jobText.contains(text), qPrintable(print.jobText));
     }
 
     void printedPageMatchesTheWindowWithoutButtons_data()
@@ -377,6 +399,12 @@ private Q_SLOTS:
             << QStringLiteral("Destination \"capture\" is not accepting jobs.") << false;
         QTest::newRow("backend fails") << QStringLiteral("failing") << QByteArray() << QByteArray()
                                        << QStringLiteral("The printer is out of paper.") << true;
+        // No password is asked for, on a terminal or elsewhere: the scheduler's refusal is shown.
+        QTest::newRow("queue wants a password for jobs")
+            << QStringLiteral("password for jobs") << QByteArray() << QByteArray()
+            << QStringLiteral("Unauthorized.") << false;
+        QTest::newRow("printer wants a password") << QStringLiteral("password for printer") << QByteArray()
+                                                  << QByteArray() << QStringLiteral("Unauthorized.") << false;
     }
     void printFailureLeavesTheWindowAsItWas()
     {
@@ -385,7 +413,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         QFETCH(QString, message);
         QFETCH(bool, documentSent);
+        const auto rule = queue == u"password for jobs"      ? PrivateCups::PasswordRule::JobOperations
+                          : queue == u"password for printer" ? PrivateCups::PasswordRule::PrinterLocation
+                                                             : PrivateCups::PasswordRule::None;
+        const auto noPasswordAgain = qScopeGuard([&] {
+            if (rule != PrivateCups::PasswordRule::None)
+                cups->requirePassword(PrivateCups::PasswordRule::None);
+        });
         QVERIFY(cups->removePrinters());
+        if (rule != PrivateCups::PasswordRule::None)
+            QVERIFY(cups->requirePassword(rule));
         if (queue == u"failing")
             QVERIFY(cups->addDefaultFailingPrinter());
         else if (!queue.isEmpty())
@@ -408,9 +445,12 @@ private Q_SLOTS:
         const QByteArray saved = qgetenv(variable.constData());
         if (!variable.isEmpty())
             qputenv(variable.constData(), value);
+        QElapsedTimer clock;
+        clock.start();
 
         QTest::mouseClick(form->SBPrint, Qt::LeftButton);
 
+        const qint64 waitedMs = clock.elapsed();
         if (!variable.isEmpty())
             saved.isNull() ? qunsetenv(variable.constData()) : qputenv(variable.constData(), saved);
         messagebox::setHook({});
@@ -420,6 +460,8 @@ private Q_SLOTS:
         QCOMPARE(shown.first().text, message);
         QCOMPARE(shown.first().buttons, messagebox::Buttons::Ok);
         QVERIFY(buttonsBackBeforeBox);
+        // Within the limit the program sets itself for a scheduler that does not answer.
+        QVERIFY2(waitedMs < 15000, qPrintable(QString::number(waitedMs)));
         QCOMPARE(form->grab().toImage(), before);
         QCOMPARE(cups->receivedDocuments().size(), documents + (documentSent ? 1 : 0));
     }
@@ -469,27 +511,146 @@ private Q_SLOTS:
         QVERIFY(form->PMenu->isVisible() && form->SBTemplateInfo->isVisible());
     }
 
-    void closingTheWindowWhilePrintingLeavesNoJob()
+    // A scheduler that crashes while it holds the job and is started again: the message says what
+    // happened to the connection, not that the printer is missing.
+    void crashedSchedulerIsSaidSo()
     {
         QVERIFY(cups->removePrinters());
         QVERIFY(cups->addDefaultCapturePrinter());
-        const qsizetype documents = cups->receivedDocuments().size();
         ShownForm form;
         MessageRecorder messages;
         cups->stall();
-        QTimer::singleShot(300, &*form, [&] { form->close(); });
-        QElapsedTimer clock;
-        clock.start();
+        bool restarted = false;
+        QTimer::singleShot(300, &*form, [&] {
+            cups->crash();
+            restarted = cups->restart();
+        });
 
         QTest::mouseClick(form->SBPrint, Qt::LeftButton);
 
+        QVERIFY(restarted);
+        // Which of the two the connection saw depends on whether it was writing or reading.
+        const QStringList connectionLost{QStringLiteral("Broken pipe."),
+                                         QStringLiteral("Connection reset by peer.")};
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(connectionLost.contains(messages.texts().first()), qPrintable(messages.texts().first()));
+        QVERIFY(form->PMenu->isVisible() && form->SBTemplateInfo->isVisible());
+    }
+
+    // The window closed while the scheduler hangs: the program ends at once, with its window
+    // deleted on close as the program makes it, and leaves no job behind.
+    void closingTheWindowWhilePrintingEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("asTheProgramMakesIt");
+        QTest::newRow("window kept after closing") << false;
+        QTest::newRow("window deleted on close") << true;
+    }
+    void closingTheWindowWhilePrintingEndsTheProgram()
+    {
+        QFETCH(bool, asTheProgramMakesIt);
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        const qsizetype documents = cups->receivedDocuments().size();
+        std::unique_ptr<ShownForm> kept;
+        QPointer<TFrOLMA> form;
+        if (asTheProgramMakesIt) {
+            form = createMainForm();
+            QApplication::setActiveWindow(form);
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+        } else {
+            kept = std::make_unique<ShownForm>();
+            form = kept->form.get();
+        }
+        MessageRecorder messages;
+        cups->stall();
+        QElapsedTimer clock;
+        // The program's own event loop, which the last window's closing ends.
+        QTimer::singleShot(0, form, [&] {
+            clock.start();
+            QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+        });
+        QTimer::singleShot(300, form, [&] { form->close(); });
+        QTimer givenUp;
+        givenUp.setSingleShot(true);
+        connect(&givenUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        givenUp.start(20000);
+
+        const int exitCode = QApplication::exec();
+
         const qint64 waitedMs = clock.elapsed();
         cups->resume();
+        QCOMPARE(exitCode, 0);
         QVERIFY2(waitedMs < 5000, qPrintable(QString::number(waitedMs)));
         QCOMPARE(messages.texts(), QStringList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(form.isNull(), asTheProgramMakesIt);
         QTest::qWait(500);
         QCOMPARE(cups->queuedJobs(), QStringList());
         QCOMPARE(cups->receivedDocuments().size(), documents);
+    }
+
+    // A queue that stops itself on the printer's error keeps the page: the user is told so,
+    // with the printer's reason, once the command bar is back.
+    void stoppedQueueIsReportedWithItsReason()
+    {
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultFailingPrinter(PrivateCups::ErrorPolicy::StopPrinter));
+        ShownForm form;
+        QList<messagebox::Request> shown;
+        bool buttonsBackBeforeBox = false;
+        messagebox::setHook([&](const messagebox::Request& request) {
+            shown.append(request);
+            buttonsBackBeforeBox = form->PMenu->isVisible() && form->SBTemplateInfo->isVisible();
+            return messagebox::Answer::Ok;
+        });
+        const auto noHook = qScopeGuard([] { messagebox::setHook({}); });
+
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, messagebox::Kind::Information);
+        QCOMPARE(shown.first().caption, QStringLiteral("Information"));
+        QCOMPARE(
+            shown.first().text,
+            QStringLiteral("The printer \"failing\" has stopped. The printer is out of paper. The page waits "
+                           "in its queue and prints once the printer is started again."));
+        QVERIFY(buttonsBackBeforeBox);
+        QCOMPARE(cups->queuedJobs().size(), 1);
+    }
+
+    // Started from a terminal, the program must not wait there for a password that nobody is
+    // asked for: the refusal test runs again in a process of its own with a terminal.
+    void passwordIsNeverAskedOnTheTerminal()
+    {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const auto closeMaster = qScopeGuard([master] { ::close(master); });
+        const QByteArray terminal = ::ptsname(master);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setChildProcessModifier([terminal] {
+            // A session of its own whose controlling terminal is the pseudo-terminal.
+            ::setsid();
+            const int fd = ::open(terminal.constData(), O_RDWR);
+            ::ioctl(fd, TIOCSCTTY, 0);
+            ::dup2(fd, STDIN_FILENO);
+        });
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("printFailureLeavesTheWindowAsItWas:queue wants a password for jobs")});
+        QVERIFY(child.waitForStarted());
+        const bool ended = child.waitForFinished(40000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        QByteArray asked;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            asked.append(buffer, n);
+        const QByteArray said = child.readAll();
+        QVERIFY2(!asked.contains("Password") && !said.contains("Password"), (asked + said).constData());
+        QVERIFY2(ended && child.exitCode() == 0, said.constData());
     }
 
     // Clicks that reach the window while the bar is hidden, as the window system delivers them.
@@ -568,7 +729,7 @@ private Q_SLOTS:
         QTest::qWait(QApplication::doubleClickInterval());
         const auto [screenFocused, pageFocused] = printWithFocusIn(focused);
         QVERIFY(focused->hasFocus());
-        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(u'|')));
         QVERIFY(!pageFocused.isNull() && !pageUnfocused.isNull());
         QVERIFY2(screenFocused != screenUnfocused, "the focus shows on screen");
         if (select) {

@@ -32,13 +32,40 @@ exit 1
 )";
 
 // Only the private socket: no network port, no browsing. Job files stay in the spool, so the test
-// can see what the scheduler received.
+// can see what the scheduler received; printers are written down at once, so they survive a
+// crash. %2 is the password rule.
 const char SchedulerConfiguration[] = R"(Listen %1/cups.sock
 LogLevel warn
 Browsing No
 ErrorPolicy abort-job
 PreserveJobFiles Yes
+DirtyCleanInterval 0
 <Location />
+  Order allow,deny
+  Allow all
+</Location>
+%2)";
+
+// A user the test never is: the library is asked for a password.
+const char PasswordForJobs[] = R"(<Policy default>
+  <Limit Create-Job Print-Job Print-URI Validate-Job Send-Document>
+    AuthType Basic
+    Require user olmaclerk
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+)";
+const char PasswordForPrinter[] = R"(<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+<Location /printers/capture>
+  AuthType Basic
+  Require user olmaclerk
   Order allow,deny
   Allow all
 </Location>
@@ -54,7 +81,7 @@ AccessLog %1/log/access_log
 ErrorLog %1/log/error_log
 PageLog %1/log/page_log
 FileDevice No
-)";
+%2)";
 
 QByteArray configured(const char* configuration, const QString& root)
 {
@@ -90,13 +117,7 @@ PrivateCups::PrivateCups()
 
 PrivateCups::~PrivateCups()
 {
-    if (m_cupsd.state() == QProcess::NotRunning)
-        return;
-    m_cupsd.terminate();
-    if (!m_cupsd.waitForFinished(10000)) {
-        m_cupsd.kill();
-        m_cupsd.waitForFinished(5000);
-    }
+    stop();
 }
 
 void PrivateCups::writeConfiguration()
@@ -118,9 +139,10 @@ void PrivateCups::writeConfiguration()
 
     const QFileDevice::Permissions readable =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
-    writeFile(path(QStringLiteral("cupsd.conf")), configured(SchedulerConfiguration, m_dir.path()), readable);
-    writeFile(path(QStringLiteral("cups-files.conf")), configured(FilesConfiguration, m_dir.path()),
-              readable);
+    writeFile(path(QStringLiteral("cupsd.conf")),
+              configured(SchedulerConfiguration, m_dir.path()).replace("%2", ""), readable);
+    writeFile(path(QStringLiteral("cups-files.conf")),
+              configured(FilesConfiguration, m_dir.path()).replace("%2", ""), readable);
 }
 
 bool PrivateCups::start()
@@ -142,6 +164,46 @@ bool PrivateCups::start()
     return false;
 }
 
+bool PrivateCups::requirePassword(PasswordRule rule)
+{
+    const QByteArray policy = rule == PasswordRule::JobOperations     ? QByteArray(PasswordForJobs)
+                              : rule == PasswordRule::PrinterLocation ? QByteArray(PasswordForPrinter)
+                                                                      : QByteArray();
+    const QFileDevice::Permissions readable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+    // Without the local credentials of root the scheduler asks for a password.
+    const QByteArray credentials = rule == PasswordRule::None ? QByteArray() : QByteArray("PeerCred off\n");
+    stop();
+    return writeFile(path(QStringLiteral("cupsd.conf")),
+                     configured(SchedulerConfiguration, m_dir.path()).replace("%2", policy), readable) &&
+           writeFile(path(QStringLiteral("cups-files.conf")),
+                     configured(FilesConfiguration, m_dir.path()).replace("%2", credentials), readable) &&
+           start();
+}
+
+void PrivateCups::crash()
+{
+    m_cupsd.kill();
+    m_cupsd.waitForFinished(5000);
+}
+
+bool PrivateCups::restart()
+{
+    stop();
+    return start();
+}
+
+void PrivateCups::stop()
+{
+    if (m_cupsd.state() == QProcess::NotRunning)
+        return;
+    m_cupsd.terminate();
+    if (!m_cupsd.waitForFinished(10000)) {
+        m_cupsd.kill();
+        m_cupsd.waitForFinished(5000);
+    }
+}
+
 bool PrivateCups::isRunning() const
 {
     return m_cupsd.state() == QProcess::Running;
@@ -158,8 +220,10 @@ void PrivateCups::useInThisProcess() const
 bool PrivateCups::addDefaultCapturePrinter(PaperDefault paper)
 {
     const QStringList paperOptions =
-        paper == PaperDefault::A4
-            ? QStringList{QStringLiteral("-o"), QStringLiteral("PageSize=A4")}
+        paper == PaperDefault::A4 ? QStringList{QStringLiteral("-o"), QStringLiteral("PageSize=A4")}
+        : paper == PaperDefault::A5
+            ? QStringList{QStringLiteral("-o"), QStringLiteral("PageSize-default=A5"), QStringLiteral("-o"),
+                          QStringLiteral("media-default=iso_a5_148x210mm")}
             : QStringList{QStringLiteral("-o"), QStringLiteral("PageSize-default=Letter"),
                           QStringLiteral("-o"), QStringLiteral("media-default=na_letter_8.5x11in")};
     return admin(QStringList{QStringLiteral("-p"), QStringLiteral("capture"), QStringLiteral("-E"),
@@ -169,10 +233,13 @@ bool PrivateCups::addDefaultCapturePrinter(PaperDefault paper)
            admin({QStringLiteral("-d"), QStringLiteral("capture")});
 }
 
-bool PrivateCups::addDefaultFailingPrinter()
+bool PrivateCups::addDefaultFailingPrinter(ErrorPolicy policy)
 {
+    const QString onError =
+        policy == ErrorPolicy::StopPrinter ? QStringLiteral("stop-printer") : QStringLiteral("abort-job");
     return admin({QStringLiteral("-p"), QStringLiteral("failing"), QStringLiteral("-E"), QStringLiteral("-v"),
-                  QStringLiteral("failing:/"), QStringLiteral("-P"), CapturePrinterDescription}) &&
+                  QStringLiteral("failing:/"), QStringLiteral("-P"), CapturePrinterDescription,
+                  QStringLiteral("-o"), QStringLiteral("printer-error-policy=") + onError}) &&
            admin({QStringLiteral("-d"), QStringLiteral("failing")});
 }
 

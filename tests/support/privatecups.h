@@ -21,12 +21,23 @@ public:
     // asks for printers.
     void useInThisProcess() const;
 
-    enum class PaperDefault { A4, Letter };
-    // The printer "capture" as the default, printing on A4 (8.27 x 11.69 in) or Letter
-    // (8.5 x 11 in) whose printable area starts 0.25 in from the left edge and 0.5 in from the top.
+    enum class PaperDefault { A4, Letter, A5 };
+    // The printer "capture" as the default, printing on A4 (8.27 x 11.69 in), Letter
+    // (8.5 x 11 in) or A5 (5.83 x 8.27 in) whose printable area starts 0.25 in from the left edge
+    // and 0.5 in from the top; on A5 it is 5.33 x 7.26 in.
     bool addDefaultCapturePrinter(PaperDefault paper = PaperDefault::A4);
+    // What a queue does when its backend fails a job: give up on the job, or stop the queue and
+    // keep the job in it.
+    enum class ErrorPolicy { AbortJob, StopPrinter };
     // The printer "failing" as the default: its backend reports an error and fails every job.
-    bool addDefaultFailingPrinter();
+    bool addDefaultFailingPrinter(ErrorPolicy policy = ErrorPolicy::AbortJob);
+    // Where the scheduler asks for a user name and password (of a user the test never has).
+    enum class PasswordRule { None, JobOperations, PrinterLocation };
+    // Restarts the scheduler with the rule; its printers stay.
+    bool requirePassword(PasswordRule rule);
+    // Kills the scheduler as a crash would, and starts it again with its printers and jobs.
+    void crash();
+    bool restart();
     // Runs one of the scheduler's command-line tools (cupsreject, cupsdisable ...) against it.
     bool tool(const QString& program, const QStringList& arguments);
     // Stops the scheduler's process as a hung scheduler would be, and lets it go on.
@@ -48,6 +59,7 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     void writeConfiguration();
     bool start();
+    void stop();
     bool admin(const QStringList& arguments);
     QString run(const QString& program, const QStringList& arguments);
 
