@@ -368,6 +368,46 @@ private Q_SLOTS:
         QVERIFY(frame.height() > 704 + 10); // a caption, not only the client
     }
 
+    // Two monitors, the primary one on the right: the window opens on the primary one wherever
+    // the pointer is; a box opens on the monitor where the window is.
+    void windowOpensOnThePrimaryMonitorAndBoxesOnItsMonitor_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::newRow("pointer on the primary monitor") << QPoint(1500, 400);
+        QTest::newRow("pointer on the other monitor") << QPoint(500, 400);
+    }
+    void windowOpensOnThePrimaryMonitorAndBoxesOnItsMonitor()
+    {
+        QFETCH(QPoint, pointer);
+        XSession x(QSize(1024, 768), PrivateX::Monitors::TwoPrimaryRight);
+        if (x.missesATool())
+            QSKIP(qPrintable(x.why()));
+        QVERIFY2(x.isRunning(), qPrintable(x.why()));
+        const QRect left(0, 0, 1024, 768), right(1024, 0, 1024, 768);
+        x.run(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(pointer.x()), QString::number(pointer.y())});
+        x.start(QStringLiteral(OLMA_PROGRAM));
+        const quint32 window = x.waitForWindow(Caption);
+        QVERIFY(window);
+        QRect frame = x.settledFrameOf(window);
+        QVERIFY2(isPlacedIn(frame, right), qPrintable(describe(frame)));
+
+        // The user moves the window to the other monitor; Save's error box follows it there.
+        x.run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(window),
+                                          QStringLiteral("100"), QStringLiteral("30")});
+        frame = x.settledFrameOf(window);
+        QVERIFY2(left.contains(frame), qPrintable(describe(frame)));
+        const QStringList extents =
+            x.properties(window).value(QStringLiteral("_NET_FRAME_EXTENTS")).split(QStringLiteral(", "));
+        QCOMPARE(extents.size(), 4);
+        const QPoint client = frame.topLeft() + QPoint(extents[0].toInt(), extents[2].toInt());
+        QVERIFY(x.click(client + QPoint(52 + 24, 676 + 3 + 11))); // Save ...
+        const quint32 box = x.waitForWindow(QStringLiteral("Error"));
+        QVERIFY(box);
+        const QRect boxFrame = x.settledFrameOf(box);
+        QVERIFY2(isPlacedIn(boxFrame, left), qPrintable(describe(boxFrame)));
+    }
+
     // One session as a user meets it: the window, the error box of a Save with nothing filled
     // in, and the close box that ends the program.
     void windowsHaveACloseBoxOnlyAndClosingEndsTheProgram()
