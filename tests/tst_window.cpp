@@ -484,8 +484,14 @@ private Q_SLOTS:
             window = w.settledWindow();
             QCOMPARE(window.size(), framed);
             QVERIFY(w.movePointerAwayFrom(window));
-            // The form shows what was typed and chosen before; only the caret may blink.
-            const int differing = differingPixels(w.screen().copy(window.adjusted(3, 30, -3, -3)), before);
+            // The form shows what was typed and chosen before, once painted anew; only the caret
+            // may blink.
+            int differing = 0;
+            for (QDeadlineTimer painted(5000); !painted.hasExpired(); QTest::qWait(200)) {
+                differing = differingPixels(w.screen().copy(window.adjusted(3, 30, -3, -3)), before);
+                if (differing <= 20)
+                    break;
+            }
             QVERIFY2(differing <= 20, qPrintable(QString::number(differing)));
         }
         // weston's own resizing: Super and the right button dragged from inside the window.
