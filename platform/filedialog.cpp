@@ -2,10 +2,13 @@
 
 #include "fileio/platformerror.h"
 #include "platform/errorbox.h"
+#include "platform/windowframe.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <unistd.h>
 
@@ -61,10 +64,14 @@ public:
     }
 };
 
+// The dialog belongs to the program's window (see messagebox.cpp).
 std::optional<QString> runRealDialog(const TFileDialog& d)
 {
     keepNoSettings();
-    NameCheckingDialog dialog(nullptr, d.Title);
+    const QPointer<QFileDialog> owned = new NameCheckingDialog(windowframe::owner(), d.Title);
+    const auto cleanUp = qScopeGuard([&owned] { delete owned.data(); });
+    QFileDialog& dialog = *owned;
+    windowframe::keepNormalState(&dialog);
     // Qt's own dialog honours every setting below on every desktop; the native ones do not.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -79,7 +86,8 @@ std::optional<QString> runRealDialog(const TFileDialog& d)
             dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!windowframe::runModal(&dialog) || dialog.result() != QDialog::Accepted ||
+        dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }

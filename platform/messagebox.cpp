@@ -3,7 +3,9 @@
 #include "platform/windowframe.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace messagebox {
 namespace {
@@ -14,27 +16,32 @@ Hook& hook()
     return h;
 }
 
+// The box belongs to the program's window: above it, modal to it and, on Wayland, placed by the
+// compositor as its dialog. The window owns it and may go first, so it is held by a guard.
 Answer runRealBox(const Request& request)
 {
-    QMessageBox box(request.kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    request.caption, request.text);
-    box.setTextFormat(Qt::PlainText);
-    windowframe::prepare(&box);
+    const QPointer<QMessageBox> box =
+        new QMessageBox(request.kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
+                        request.caption, request.text, QMessageBox::NoButton, windowframe::owner());
+    const auto cleanUp = qScopeGuard([&box] { delete box.data(); });
+    box->setTextFormat(Qt::PlainText);
+    windowframe::prepare(box);
+    QPushButton* first = nullptr;
+    QPushButton* no = nullptr;
     if (request.buttons == Buttons::Ok) {
-        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-        box.exec();
-        return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
+        first = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->setEscapeButton(first);
+    } else {
+        first = box->addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        no = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        box->setEscapeButton(no);
     }
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    if (box.clickedButton() == yes)
-        return Answer::Yes;
-    return box.clickedButton() == no ? Answer::No : Answer::Cancel;
+    box->setDefaultButton(first);
+    if (!windowframe::runModal(box))
+        return Answer::Cancel;
+    if (box->clickedButton() == first)
+        return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    return no && box->clickedButton() == no ? Answer::No : Answer::Cancel;
 }
 
 } // namespace

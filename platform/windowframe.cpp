@@ -2,8 +2,10 @@
 
 #include "platform/errorbox.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QEventLoop>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
@@ -15,6 +17,20 @@
 
 namespace windowframe {
 namespace {
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// A box or dialog stays with its parent on the parent's monitor; the main window opens on the
+// monitor the user made the primary one, wherever the first place Qt gave it lies.
+QRect areaFor(const QWidget* window)
+{
+    const QWidget* parent = window->parentWidget();
+    QScreen* screen = parent ? parent->window()->screen() : QGuiApplication::primaryScreen();
+    return (screen ? screen : window->screen())->availableGeometry();
+}
 
 // A few X11 requests Qt has no interface for.
 class X11
@@ -149,7 +165,7 @@ private:
 
     QPoint target(const QMargins& frame) const
     {
-        return placeIn(m_window->size().grownBy(frame), m_window->screen()->availableGeometry());
+        return placeIn(m_window->size().grownBy(frame), areaFor(m_window));
     }
 
     // The client's own position: unlike a frame position, every window manager reads it alike.
@@ -182,6 +198,85 @@ private:
     bool m_framed = false;
 };
 
+// See keepNormalState().
+class StateKeeper : public QObject
+{
+public:
+    explicit StateKeeper(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+        watchNativeWindow();
+    }
+
+    static QString name() { return QStringLiteral("windowframe::StateKeeper"); }
+    static StateKeeper* of(const QWidget* window)
+    {
+        return static_cast<StateKeeper*>(window->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+    }
+
+    // Hides and shows the window without telling its own code: a show handler does not run
+    // again. A box above the window lost its parent with the old surface; it is made anew too.
+    void remap()
+    {
+        m_remapping = true;
+        m_window->hide();
+        // The native window holds the requested state; shown with it, the new surface would ask
+        // the compositor for it again.
+        if (m_native)
+            m_native->setWindowStates(Qt::WindowNoState);
+        m_window->setWindowState(Qt::WindowNoState);
+        m_window->show();
+        m_remapping = false;
+        m_pending = false;
+        for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() || !child->isVisible())
+                continue;
+            if (StateKeeper* keeper = of(child))
+                keeper->remap();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (m_remapping && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            return true;
+        if (event->type() == QEvent::Show)
+            watchNativeWindow();
+        return false;
+    }
+
+private:
+    void watchNativeWindow()
+    {
+        QWindow* native = m_window->windowHandle();
+        if (!native || native == m_native)
+            return;
+        m_native = native;
+        connect(native, &QWindow::windowStateChanged, this, &StateKeeper::stateChanged);
+    }
+
+    void stateChanged(Qt::WindowState state)
+    {
+        const bool fixedSize = m_window->minimumSize() == m_window->maximumSize();
+        const bool refused = state == Qt::WindowMinimized ||
+                             (fixedSize && (state == Qt::WindowMaximized || state == Qt::WindowFullScreen));
+        if (!refused || m_pending)
+            return;
+        m_pending = true;
+        // Queued: the caption's request has gone out, the compositor's answer is not yet handled.
+        QMetaObject::invokeMethod(this, &StateKeeper::remap, Qt::QueuedConnection);
+    }
+
+    QWidget* m_window;
+    QPointer<QWindow> m_native;
+    bool m_remapping = false;
+    bool m_pending = false;
+};
+
 } // namespace
 
 QPoint placeIn(const QSize& frame, const QRect& area)
@@ -195,6 +290,10 @@ void prepare(QWidget* window)
     window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setWindowIconText(errorbox::applicationTitle());
+    if (onWayland()) {
+        keepNormalState(window);
+        return;
+    }
     QMargins expected;
     if (X11 x11(window); x11.available()) {
         x11.setLegacyIconName(window->windowIconText());
@@ -203,6 +302,40 @@ void prepare(QWidget* window)
     // A dialog places itself when it is shown unless its place was set: this one is.
     window->setAttribute(Qt::WA_Moved);
     new Placer(window, expected);
+}
+
+void keepNormalState(QWidget* window)
+{
+    if (onWayland() && !StateKeeper::of(window))
+        new StateKeeper(window);
+}
+
+QWidget* owner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() != Qt::Window)
+            continue;
+        if (w == QApplication::activeWindow())
+            return w;
+        if (!main)
+            main = w;
+    }
+    return main;
+}
+
+bool runModal(QDialog* dialog)
+{
+    const QPointer<QDialog> alive(dialog);
+    QEventLoop loop;
+    QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    loop.exec(QEventLoop::DialogExec);
+    return !alive.isNull();
 }
 
 } // namespace windowframe

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-svg-dev libcups2-dev
   fonts-liberation2 desktop-file-utils
   xvfb xauth openbox x11-utils xdotool pkg-config libxcb1-dev
+  weston qt6-wayland xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   cups cups-client cups-filters ghostscript poppler-utils
   libxlsxwriter-dev pkg-config python3-openpyxl
   acl attr

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void roomRateColumnIsCyanAtEveryScale();
     void logosAreSharpAtEveryScale_data() { addScreenScales(); }
     void logosAreSharpAtEveryScale();
+    void euroSignsAreWholeAtEveryScale_data() { addScreenScales(); }
+    void euroSignsAreWholeAtEveryScale();
 };
 
 void TestPicture::windowLooksLikeTheReference()
@@ -376,6 +378,34 @@ void TestPicture::logosAreSharpAtEveryScale()
         }
         QVERIFY2(differing <= shown.width() * shown.height() / 100,
                  qPrintable(QStringLiteral("%1: %2 pixels differ").arg(logo->objectName()).arg(differing)));
+    }
+}
+
+// The room options and the accompanying person's fee reach one pixel into the euro signs after
+// them; the signs show whole all the same.
+void TestPicture::euroSignsAreWholeAtEveryScale()
+{
+    QFETCH(qreal, scale);
+    ShownForm form;
+    const QImage window = renderAtScale(form.form.get(), scale);
+    const auto inkOf = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                dark += isDark(image.pixel(x, y));
+        }
+        return dark;
+    };
+    for (TLabel* sign : {form->Label30, form->Label31, form->Label32, form->Label34}) {
+        const QRect d(sign->mapTo(form.form.get(), QPoint()), sign->size());
+        const QRect device(QPoint(qRound(d.left() * scale), qRound(d.top() * scale)),
+                           QPoint(qRound((d.right() + 1) * scale) - 1, qRound((d.bottom() + 1) * scale) - 1));
+        const int alone = inkOf(renderAtScale(sign, scale)), shown = inkOf(window.copy(device));
+        QVERIFY(alone > 0);
+        QVERIFY2(
+            shown >= alone,
+            qPrintable(
+                QStringLiteral("%1: %2 of %3 inked pixels").arg(sign->objectName()).arg(shown).arg(alone)));
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include "shell/application.h"
 #include "support/privatex.h"
+#include "support/westonsession.h"
 #include "support/xsession.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -69,6 +71,69 @@ void verifyCloseBoxOnlyAndTitled(const QMap<QString, QString>& props)
     QVERIFY2(props.value(QStringLiteral("WM_CLASS")).endsWith(u'"' + ApplicationTitle + u'"'),
              qPrintable(props.value(QStringLiteral("WM_CLASS"))));
     QVERIFY(!props.value(QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("SKIP_TASKBAR")));
+}
+
+// The toplevel windows a program made on Wayland, in order, read from its protocol log: each
+// one's title and the title its parent had (empty for none).
+struct Toplevel
+{
+    QString title;
+    QString parent;
+};
+QList<Toplevel> toplevels(const QString& log)
+{
+    static const QRegularExpression made(QStringLiteral("get_toplevel\\(new id xdg_toplevel@(\\d+)\\)"));
+    static const QRegularExpression titled(
+        QStringLiteral("-> xdg_toplevel@(\\d+)\\.set_title\\(\"(.*)\"\\)"));
+    static const QRegularExpression child(
+        QStringLiteral("-> xdg_toplevel@(\\d+)\\.set_parent\\(xdg_toplevel@(\\d+)\\)"));
+    QList<Toplevel> result;
+    QHash<QString, qsizetype> live; // object id to the toplevel it names now
+    for (const QString& line : log.split(u'\n')) {
+        if (const auto m = made.match(line); m.hasMatch()) {
+            live[m.captured(1)] = result.size();
+            result.append(Toplevel{});
+        } else if (const auto t = titled.match(line); t.hasMatch() && live.contains(t.captured(1))) {
+            result[live[t.captured(1)]].title = t.captured(2);
+        } else if (const auto c = child.match(line); c.hasMatch() && live.contains(c.captured(1))) {
+            result[live[c.captured(1)]].parent = result[live.value(c.captured(2))].title;
+        }
+    }
+    return result;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
+}
+
+// Waits until the program has made one more toplevel titled `title` than `before` counted.
+bool waitForToplevel(WestonSession& w, const QString& title, qsizetype before)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const QList<Toplevel> all = toplevels(w.protocolLog());
+        if (std::count_if(all.cbegin(), all.cend(), [&](const Toplevel& t) { return t.title == title; }) >
+            before) {
+            QTest::qWait(500); // mapped and given the keyboard
+            return true;
+        }
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+qsizetype countTitled(WestonSession& w, const QString& title)
+{
+    const QList<Toplevel> all = toplevels(w.protocolLog());
+    return std::count_if(all.cbegin(), all.cend(), [&](const Toplevel& t) { return t.title == title; });
 }
 
 } // namespace
@@ -303,6 +368,46 @@ private Q_SLOTS:
         QVERIFY(frame.height() > 704 + 10); // a caption, not only the client
     }
 
+    // Two monitors, the primary one on the right: the window opens on the primary one wherever
+    // the pointer is; a box opens on the monitor where the window is.
+    void windowOpensOnThePrimaryMonitorAndBoxesOnItsMonitor_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::newRow("pointer on the primary monitor") << QPoint(1500, 400);
+        QTest::newRow("pointer on the other monitor") << QPoint(500, 400);
+    }
+    void windowOpensOnThePrimaryMonitorAndBoxesOnItsMonitor()
+    {
+        QFETCH(QPoint, pointer);
+        XSession x(QSize(1024, 768), PrivateX::Monitors::TwoPrimaryRight);
+        if (x.missesATool())
+            QSKIP(qPrintable(x.why()));
+        QVERIFY2(x.isRunning(), qPrintable(x.why()));
+        const QRect left(0, 0, 1024, 768), right(1024, 0, 1024, 768);
+        x.run(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(pointer.x()), QString::number(pointer.y())});
+        x.start(QStringLiteral(OLMA_PROGRAM));
+        const quint32 window = x.waitForWindow(Caption);
+        QVERIFY(window);
+        QRect frame = x.settledFrameOf(window);
+        QVERIFY2(isPlacedIn(frame, right), qPrintable(describe(frame)));
+
+        // The user moves the window to the other monitor; Save's error box follows it there.
+        x.run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(window),
+                                          QStringLiteral("100"), QStringLiteral("30")});
+        frame = x.settledFrameOf(window);
+        QVERIFY2(left.contains(frame), qPrintable(describe(frame)));
+        const QStringList extents =
+            x.properties(window).value(QStringLiteral("_NET_FRAME_EXTENTS")).split(QStringLiteral(", "));
+        QCOMPARE(extents.size(), 4);
+        const QPoint client = frame.topLeft() + QPoint(extents[0].toInt(), extents[2].toInt());
+        QVERIFY(x.click(client + QPoint(52 + 24, 676 + 3 + 11))); // Save ...
+        const quint32 box = x.waitForWindow(QStringLiteral("Error"));
+        QVERIFY(box);
+        const QRect boxFrame = x.settledFrameOf(box);
+        QVERIFY2(isPlacedIn(boxFrame, left), qPrintable(describe(boxFrame)));
+    }
+
     // One session as a user meets it: the window, the error box of a Save with nothing filled
     // in, and the close box that ends the program.
     void windowsHaveACloseBoxOnlyAndClosingEndsTheProgram()
@@ -328,11 +433,124 @@ private Q_SLOTS:
         const QRect boxFrame = x.settledFrameOf(box);
         QVERIFY2(isPlacedIn(boxFrame, QRect(0, 0, 1024, 768)), qPrintable(describe(boxFrame)));
         verifyCloseBoxOnlyAndTitled(x.properties(box));
+        // The box is the window's own: above it and placed as its dialog.
+        QCOMPARE(x.properties(box).value(QStringLiteral("WM_TRANSIENT_FOR")),
+                 QStringLiteral("window id # 0x%1").arg(window, 0, 16));
 
         // The close box is the caption's last button: first the box's, then the window's.
         QVERIFY(x.click(QPoint(boxFrame.right() - 10, boxFrame.top() + 10)));
         QTRY_VERIFY(x.properties(box).isEmpty());
         QVERIFY(x.click(QPoint(frame.right() - 10, frame.top() + 10)));
+        QVERIFY(program->waitForFinished(5000));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+    }
+
+    // The program on a Wayland desktop (weston): the window keeps its fixed size through the
+    // caption's maximise and minimise and the compositor's own resizing, every box and dialog is
+    // made the window's child, and the close box ends the program.
+    void onWaylandTheWindowStaysFixedAndOwnsItsBoxes()
+    {
+        WestonSession w(QSize(1280, 1024));
+        if (w.missesATool())
+            QSKIP(qPrintable(w.why()));
+        QVERIFY2(w.isRunning(), qPrintable(w.why()));
+        QProcess* program = w.start(QStringLiteral(OLMA_PROGRAM));
+        QVERIFY(waitForToplevel(w, Caption, 0));
+        QRect window = w.settledWindow();
+        QVERIFY(!window.isEmpty());
+        const QString log = w.protocolLog();
+        QVERIFY2(log.contains(QLatin1String("set_min_size(722, 704)")), "the window's minimum size");
+        QVERIFY2(log.contains(QLatin1String("set_max_size(722, 704)")), "the window's maximum size");
+        QVERIFY(log.contains(QLatin1String("set_app_id(\"org.example.OLMAS2005_Reg\")")));
+        // Qt's caption: 30 pixels above the form, 3 on each other side.
+        const QSize framed = QSize(722, 704).grownBy(QMargins(3, 30, 3, 3));
+        QCOMPARE(window.size(), framed);
+        const auto client = [&window](int x, int y) { return window.topLeft() + QPoint(3 + x, 30 + y); };
+
+        QVERIFY(w.click(client(142, 153))); // EFirstName
+        QVERIFY(w.type(QStringLiteral("Jana")));
+        QVERIFY(w.click(client(294, 405))); // RBDoubleOcc
+        QVERIFY(w.movePointerAwayFrom(window));
+        const QImage before = w.screen().copy(window.adjusted(3, 30, -3, -3));
+
+        // The caption's buttons from the right: close, maximise, minimise, 18 pixels each.
+        const QPoint maximise(window.width() - 8 - 18 - 5 - 9, 15),
+            minimise(window.width() - 8 - 36 - 10 - 9, 15);
+        for (const QPoint button : {maximise, minimise}) {
+            QVERIFY(w.click(window.topLeft() + button));
+            QTest::qWait(1000);
+            QCOMPARE(program->state(), QProcess::Running);
+            window = w.settledWindow();
+            QCOMPARE(window.size(), framed);
+            QVERIFY(w.movePointerAwayFrom(window));
+            // The form shows what was typed and chosen before, once painted anew; only the caret
+            // may blink.
+            int differing = 0;
+            for (QDeadlineTimer painted(5000); !painted.hasExpired(); QTest::qWait(200)) {
+                differing = differingPixels(w.screen().copy(window.adjusted(3, 30, -3, -3)), before);
+                if (differing <= 20)
+                    break;
+            }
+            QVERIFY2(differing <= 20, qPrintable(QString::number(differing)));
+        }
+        // weston's own resizing: Super and the right button dragged from inside the window.
+        const QPoint inside = client(700, 690);
+        QVERIFY(
+            w.xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()),
+                       QStringLiteral("keydown"), QStringLiteral("super"), QStringLiteral("mousedown"),
+                       QStringLiteral("3"), QStringLiteral("mousemove"), QString::number(inside.x() + 200),
+                       QString::number(inside.y() + 150), QStringLiteral("mouseup"), QStringLiteral("3"),
+                       QStringLiteral("keyup"), QStringLiteral("super")}));
+        QTest::qWait(1000);
+        QCOMPARE(program->state(), QProcess::Running);
+        window = w.settledWindow();
+        QCOMPARE(window.size(), framed);
+
+        // The boxes and dialogs of Save with nothing filled in, the template notice, Open of a
+        // file that is not there (the error box), and Save of a complete form.
+        const qsizetype errors = countTitled(w, QStringLiteral("Error"));
+        QVERIFY(w.click(client(52 + 24, 676 + 3 + 11))); // Save ...
+        QVERIFY(waitForToplevel(w, QStringLiteral("Error"), errors));
+        QVERIFY(w.key(QStringLiteral("Return")));
+        QVERIFY(w.click(client(592 + 60, 193 + 90 + 9))); // Abstract Template Info
+        QVERIFY(waitForToplevel(w, QStringLiteral("Information"), 0));
+        QVERIFY(w.key(QStringLiteral("Return")));
+        QVERIFY(w.click(client(3 + 24, 676 + 3 + 11))); // Open ...
+        QVERIFY(waitForToplevel(w, QStringLiteral("Open"), 0));
+        // A name that nothing in the folder starts with: no completion list takes the Enter.
+        QVERIFY(w.type(QStringLiteral("no-such-registration.txe")));
+        QVERIFY(w.key(QStringLiteral("Return")));
+        QVERIFY(waitForToplevel(w, ApplicationTitle, 0));
+        QVERIFY(w.key(QStringLiteral("Return")));
+        for (const auto& [x, y, text] : {std::tuple{366, 153, "Novak"}, std::tuple{182, 177, "Institute"},
+                                         std::tuple{615, 153, "jana@example.org"}}) {
+            QVERIFY(w.click(client(x, y)));
+            QVERIFY(w.type(QString::fromLatin1(text)));
+        }
+        QVERIFY(w.click(client(56, 291))); // CBRadiatChem
+        const qsizetype notices = countTitled(w, QStringLiteral("Information"));
+        QVERIFY(w.click(client(52 + 24, 676 + 3 + 11)));
+        QVERIFY(waitForToplevel(w, QStringLiteral("Information"), notices));
+        QVERIFY(w.key(QStringLiteral("Return")));
+        const QString saving = QStringLiteral("Saving Novak Jana OLMA 2005 Registration File");
+        QVERIFY(waitForToplevel(w, saving, 0));
+        QVERIFY(w.key(QStringLiteral("Escape")));
+        QTest::qWait(500);
+
+        qsizetype boxes = 0;
+        for (const Toplevel& t : toplevels(w.protocolLog())) {
+            if (t.title == Caption) {
+                QCOMPARE(t.parent, QString());
+            } else {
+                ++boxes;
+                QVERIFY2(t.parent == Caption, qPrintable(t.title + QStringLiteral(" has no parent")));
+            }
+        }
+        QVERIFY(boxes >= 6);
+
+        window = w.settledWindow();
+        QVERIFY(w.click(window.topLeft() + QPoint(window.width() - 8 - 9, 15)));
         QVERIFY(program->waitForFinished(5000));
         QCOMPARE(program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(program->exitCode(), 0);

@@ -1,5 +1,6 @@
 #include "support/privatex.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <csignal>
 #include <sys/prctl.h>
@@ -11,17 +12,30 @@ QString xvfb()
     return QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
 }
 
-} // namespace
-
-bool PrivateX::isAvailable()
+bool dummyDriverInstalled()
 {
-    return !xvfb().isEmpty();
+    return QFile::exists(QStringLiteral("/usr/lib/xorg/modules/drivers/dummy_drv.so"));
 }
 
-PrivateX::PrivateX(QSize screen)
+} // namespace
+
+bool PrivateX::isAvailable(Monitors monitors)
 {
-    if (!isAvailable())
+    if (monitors == Monitors::One)
+        return !xvfb().isEmpty();
+    return !QStandardPaths::findExecutable(QStringLiteral("Xorg")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty() && dummyDriverInstalled();
+}
+
+PrivateX::PrivateX(QSize screen, Monitors monitors)
+{
+    if (!isAvailable(monitors))
         return;
+    if (monitors == Monitors::TwoPrimaryRight) {
+        if (!startXorg(screen))
+            m_display.clear();
+        return;
+    }
     // -displayfd: the server takes the first free display number and writes it to the descriptor.
     // Unread, its messages would fill the pipe and stall the server.
     m_server.setStandardErrorFile(QProcess::nullDevice());
@@ -38,6 +52,55 @@ PrivateX::PrivateX(QSize screen)
     if (number.trimmed().isEmpty())
         return;
     m_display = u':' + QString::fromLatin1(number.trimmed());
+}
+
+// The dummy driver's first output shows the left monitor; its second is given the same mode,
+// put to the right and made the primary one.
+bool PrivateX::startXorg(QSize monitor)
+{
+    const QString mode = QStringLiteral("%1x%2").arg(monitor.width()).arg(monitor.height());
+    const QString config = m_files.filePath(QStringLiteral("xorg.conf"));
+    QFile file(config);
+    if (!m_files.isValid() || !file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n"
+                              "  VideoRam 65536\nEndSection\n"
+                              "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n"
+                              "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n"
+                              "    Virtual %1 %2\n  EndSubSection\nEndSection\n")
+                   .arg(monitor.width() * 2)
+                   .arg(monitor.height())
+                   .toLatin1());
+    file.close();
+    m_server.setStandardErrorFile(QProcess::nullDevice());
+    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_server.start(QStringLiteral("Xorg"),
+                   {QStringLiteral("-config"), config, QStringLiteral("-logfile"),
+                    m_files.filePath(QStringLiteral("xorg.log")), QStringLiteral("-noreset"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-displayfd"),
+                    QStringLiteral("1")});
+    if (!m_server.waitForStarted())
+        return false;
+    QByteArray number;
+    while (!number.contains('\n') && m_server.waitForReadyRead(15000))
+        number += m_server.readAllStandardOutput();
+    if (number.trimmed().isEmpty())
+        return false;
+    m_display = u':' + QString::fromLatin1(number.trimmed());
+    const auto xrandr = [this](const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xrandr"), arguments);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    const QString left = QStringLiteral("DUMMY0"), right = QStringLiteral("DUMMY1");
+    return xrandr({QStringLiteral("--output"), left, QStringLiteral("--mode"), mode, QStringLiteral("--pos"),
+                   QStringLiteral("0x0")}) &&
+           xrandr({QStringLiteral("--addmode"), right, mode}) &&
+           xrandr({QStringLiteral("--output"), right, QStringLiteral("--mode"), mode,
+                   QStringLiteral("--right-of"), left, QStringLiteral("--primary")});
 }
 
 PrivateX::~PrivateX()

@@ -16,17 +16,24 @@ int number(const QString& text, const char* label)
 
 } // namespace
 
-XSession::XSession(QSize screen) : m_server(screen)
+XSession::XSession(QSize screen, PrivateX::Monitors monitors) : m_server(screen, monitors)
 {
-    for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xdotool"}) {
+    for (const char* tool : {"openbox", "xwininfo", "xprop", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             m_why = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
             m_missesATool = true;
             return;
         }
     }
+    const bool xvfb = monitors == PrivateX::Monitors::One;
+    if (!PrivateX::isAvailable(monitors)) {
+        m_why = xvfb ? QStringLiteral("Xvfb is not installed")
+                     : QStringLiteral("Xorg, its dummy driver or xrandr is not installed");
+        m_missesATool = true;
+        return;
+    }
     if (!m_server.isRunning()) {
-        m_why = QStringLiteral("Xvfb did not start");
+        m_why = xvfb ? QStringLiteral("Xvfb did not start") : QStringLiteral("Xorg did not start");
         return;
     }
     m_display = m_server.display();

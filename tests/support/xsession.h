@@ -13,7 +13,8 @@
 class XSession
 {
 public:
-    explicit XSession(QSize screen);
+    // `screen` is the size of each monitor.
+    explicit XSession(QSize screen, PrivateX::Monitors monitors = PrivateX::Monitors::One);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;

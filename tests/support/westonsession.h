@@ -1,0 +1,57 @@
+#pragma once
+#include "support/privatex.h"
+
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QTemporaryDir>
+
+// A Wayland desktop of the test's own: weston with its X11 backend and the pixman renderer in a
+// window of a private Xvfb, on a plain background and without its panel, stopped with this
+// object. The program runs there on Qt's Wayland platform with the protocol log on; input comes
+// through the X server (xdotool), and what weston shows is read back from the X server (xwd).
+class WestonSession
+{
+public:
+    explicit WestonSession(QSize output);
+    ~WestonSession();
+    WestonSession(const WestonSession&) = delete;
+    WestonSession& operator=(const WestonSession&) = delete;
+
+    bool missesATool() const { return m_missesATool; }
+    bool isRunning() const { return m_running; }
+    QString why() const { return m_why; }
+
+    // Starts `program` on this desktop; it stops with the session.
+    QProcess* start(const QString& program);
+    // The requests and events between the program and weston so far (WAYLAND_DEBUG).
+    QString protocolLog() const;
+
+    // What weston shows now.
+    QImage screen();
+    // Where the one window stands on the screen, caption and frame included; empty when
+    // no window shows.
+    QRect windowOnScreen();
+    // Waits until a window shows and stops changing, and returns where it came to rest.
+    QRect settledWindow(int timeoutMs = 10000);
+
+    bool click(QPoint at);
+    // Puts the pointer in a corner of the screen clear of `window`.
+    bool movePointerAwayFrom(const QRect& window);
+    // Presses a key (xdotool's names) in the window that has weston's keyboard focus.
+    bool key(const QString& name);
+    bool type(const QString& text);
+    bool xdotool(const QStringList& arguments);
+
+private:
+    bool m_missesATool = false;
+    bool m_running = false;
+    QString m_why;
+    PrivateX m_server;
+    QTemporaryDir m_runtime;
+    QString m_socket;
+    QProcess m_weston;
+    QList<QProcess*> m_programs;
+};
