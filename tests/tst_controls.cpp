@@ -132,6 +132,12 @@ private Q_SLOTS:
         QTest::newRow("line feed") << QStringLiteral("a\nb") << QString();
         QTest::newRow("carriage return") << QStringLiteral("a\rb") << QString();
         QTest::newRow("end of data") << QStringLiteral("a\x1A") << QString();
+        QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QString();
+        QTest::newRow("bell") << QStringLiteral("a\x07") << QString();
+        QTest::newRow("escape") << QStringLiteral("\x1B[0m") << QString();
+        QTest::newRow("form feed") << QStringLiteral("a\fb") << QString();
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QString();
+        QTest::newRow("delete") << QStringLiteral("a\x7F") << QString();
     }
     void textBoxRefusesWhatTheFileCannotHold()
     {
