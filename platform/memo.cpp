@@ -5,6 +5,7 @@
 #include "platform/textrules.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -194,6 +195,38 @@ void TMemo::undoChecked(bool redo)
         redo ? document()->undo() : document()->redo();
     }
     ensureCursorVisible();
+}
+
+qsizetype TMemo::dragsRun() const
+{
+    // Qt's text control leaves every drag it ran to the viewport.
+    return viewport()->findChildren<QDrag*>(Qt::FindDirectChildrenOnly).size();
+}
+
+void TMemo::mousePressEvent(QMouseEvent* event)
+{
+    m_dragEnded = false;
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event)
+{
+    // Qt's text control would start a drag again from the same press on the next move that
+    // still has the button down, before the release it held back arrives, and that drag waits
+    // for a release that never comes: the window takes no input until two more clicks.
+    if (m_dragEnded) {
+        event->accept();
+        return;
+    }
+    const qsizetype before = dragsRun();
+    QPlainTextEdit::mouseMoveEvent(event);
+    m_dragEnded = dragsRun() > before;
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragEnded = false;
+    QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event)

@@ -49,6 +49,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -77,4 +80,7 @@ private:
     bool m_dropChecked = false;
     // What the drag over the memo brings, in the document's terms.
     QString m_dragged;
+    qsizetype dragsRun() const;
+    // A drag from the present press has ended: the press makes no other.
+    bool m_dragEnded = false;
 };
