@@ -132,17 +132,21 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt's own menu, its paste, undo and redo taking the box's checked paths.
+    // Qt's own menu, its paste, undo and redo taking the box's checked paths. Its actions have
+    // no names: they are known by their texts.
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto reroute = [&](const char* name, auto&& checked) {
-        if (auto* action = menu->findChild<QAction*>(QLatin1String(name))) {
-            action->disconnect(this);
-            connect(action, &QAction::triggered, this, checked);
+    const auto reroute = [&](const char* text, auto&& checked) {
+        const QString label = QLineEdit::tr(text);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == label || action->text().startsWith(label + u'\t')) {
+                action->disconnect(this);
+                connect(action, &QAction::triggered, this, checked);
+            }
         }
     };
-    reroute("edit-paste", [this] { pasteChecked(QClipboard::Clipboard); });
-    reroute("edit-undo", [this] { undoChecked(false); });
-    reroute("edit-redo", [this] { undoChecked(true); });
+    reroute("&Paste", [this] { pasteChecked(QClipboard::Clipboard); });
+    reroute("&Undo", [this] { undoChecked(false); });
+    reroute("&Redo", [this] { undoChecked(true); });
     menu->popup(event->globalPos());
 }

@@ -231,12 +231,16 @@ void TMaskEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt's own menu, its paste filling the box from its start.
+    // Qt's own menu, its paste filling the box from its start. Its actions have no names: they
+    // are known by their texts.
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* action = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        action->disconnect(this);
-        connect(action, &QAction::triggered, this, [this] { paste(); });
+    const QString label = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text() == label || action->text().startsWith(label + u'\t')) {
+            action->disconnect(this);
+            connect(action, &QAction::triggered, this, [this] { paste(); });
+        }
     }
     menu->popup(event->globalPos());
 }
