@@ -1,9 +1,13 @@
 // Drags with the real mouse of an X server of the test's own: Qt's offscreen platform carries
 // out no drags.
 #include "support/formfixture.h"
+#include "support/formsnapshot.h"
 #include "support/privatex.h"
 
+#include "fileio/sizelimit.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QDrag>
 #include <QProcess>
 #include <QStandardPaths>
@@ -162,6 +166,57 @@ private Q_SLOTS:
         QVERIFY(memo->text() != text);
         QCOMPARE(memo->textLength(), text.size());
         QVERIFY(memo->text().contains(QStringLiteral("word")));
+    }
+
+    void aMoveInsideTheMemoKeepsEveryCharacter()
+    {
+        ShownForm form;
+        TMemo* memo = form->RTTitle;
+        const QString text = QStringLiteral("a\u00A0b and then a longer line of words");
+        memo->setText(text);
+        QTextCursor moved(memo->document());
+        moved.setPosition(3, QTextCursor::KeepAnchor);
+        memo->setTextCursor(moved);
+        dragSelection(memo, memo, QPoint(memo->width() / 2, memo->height() - 12));
+        QVERIFY(memo->text() != text);
+        QCOMPARE(memo->text().size(), text.size());
+        QVERIFY(memo->text().contains(QStringLiteral("a\u00A0b")));
+    }
+
+    // The primary selection's middle click pastes as every paste does.
+    void aMiddleClickPastesAsAPasteDoes_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a date into the empty date box")
+            << "MEDate" << QStringLiteral("12/31/05") << 100 << QStringLiteral("12/31/05");
+        QTest::newRow("digits into the empty date box")
+            << "MEDate" << QStringLiteral("123105") << 100 << QStringLiteral("12/31/05");
+        QTest::newRow("a name that fits")
+            << "ELastName" << QStringLiteral("Kowals") << 6 << QStringLiteral("Kowals");
+        QTest::newRow("a name past the file's bound")
+            << "ELastName" << QStringLiteral("Kowals") << 5 << QString();
+        QTest::newRow("a title past the file's bound")
+            << "RTTitle" << QStringLiteral("Kowals") << 5 << QStringLiteral("\r\n");
+    }
+    void aMiddleClickPastesAsAPasteDoes()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, selected);
+        QFETCH(int, room);
+        QFETCH(QString, after);
+        ShownForm form;
+        auto* target = form->findChild<QWidget*>(to);
+        const qsizetype size = registrationBytes(*form).size();
+        form->EInstitution->setText(QString(MaxRegistrationBytes - room - size, u'i'));
+        QApplication::clipboard()->setText(selected, QClipboard::Selection);
+        runPointer(QStringLiteral("mousemove %1 click 2")
+                       .arg(argument(target->mapToGlobal(target->rect().center()))));
+        const QString text = to == u"RTTitle" ? form->RTTitle->text() : target->property("text").toString();
+        QCOMPARE(text, after);
+        QVERIFY(registrationBytes(*form).size() <= MaxRegistrationBytes);
     }
 
     // A drop is a move only when the target took all of it, also in another process: there the
