@@ -135,6 +135,7 @@ void TMaskEdit::validateEdit()
 
 void TMaskEdit::focusInEvent(QFocusEvent* event)
 {
+    m_passedSeparator = -1;
     QLineEdit::focusInEvent(event);
     if (!m_changed)
         m_saved = text();
@@ -213,6 +214,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event)
 
 void TMaskEdit::mousePressEvent(QMouseEvent* event)
 {
+    m_passedSeparator = -1;
     QLineEdit::mousePressEvent(event);
     // An empty box is filled from its start, wherever it was clicked.
     if (isEmpty() && !hasSelectedText())
