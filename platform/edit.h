@@ -1,10 +1,13 @@
 #pragma once
+#include <QClipboard>
 #include <QLineEdit>
 
 // A one-line text box. It holds texts of any length, all of it in view by scrolling; a typing
 // limit, when set, stops only the user's edits, never a text the program sets. Change runs once
 // for every real change of the text, by the user or by the program. The box takes no drops, as
 // the classic one-line boxes did; text dragged out of it stays until a target takes it whole.
+// A paste or a commit of an input method that breaks the rules, or that the window has no room
+// for, is refused whole before any of it is inserted.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -22,8 +25,21 @@ public:
 Q_SIGNALS:
     void Change();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     friend class TEditValidator;
+    // Whether the user's edit turning `before` into `after` may stand; beeps when not.
+    bool mayChange(const QString& before, const QString& after) const;
+    // Whether the user may put `entered` in place of the selection; beeps when not.
+    bool mayEnter(const QString& entered) const;
+    void pasteChecked(QClipboard::Mode mode);
+    // Undo and redo bring back texts the box once held, which may no longer fit the window.
+    void undoChecked(bool redo);
     int m_typingLimit = 0;
     bool m_settingByProgram = false;
     // The text as it was before the edit being checked.

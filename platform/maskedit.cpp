@@ -5,7 +5,10 @@
 #include "platform/handlerguard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QValidator>
 #include <algorithm>
 
@@ -50,7 +53,12 @@ TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
     setValidator(new AsciiDigits(this));
     // Like the classic masked box, it takes no drops: text dragged onto it stays at its source.
     setAcceptDrops(false);
-    connect(this, &QLineEdit::textEdited, this, [this] { m_changed = true; });
+    // Qt reports an edit also when it refused every character of it.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (displayText() != m_shown)
+            m_changed = true;
+        m_shown = displayText();
+    });
 }
 
 void TMaskEdit::applyMask()
@@ -61,6 +69,7 @@ void TMaskEdit::applyMask()
     // left or Enter is pressed; Qt's required positions would also shift a text set with a gap.
     setInputMask(QStringLiteral("00") + s + QStringLiteral("00") + s + QStringLiteral("00;") + QChar(Blank));
     m_saved = text();
+    m_shown = displayText();
 }
 
 QString TMaskEdit::fitted(const QString& text, QChar s)
@@ -99,6 +108,7 @@ void TMaskEdit::setText(const QString& text)
     }
     QLineEdit::setText(positions);
     m_saved = this->text();
+    m_shown = displayText();
     m_changed = false;
 }
 
@@ -125,6 +135,7 @@ void TMaskEdit::validateEdit()
 
 void TMaskEdit::focusInEvent(QFocusEvent* event)
 {
+    m_passedSeparator = -1;
     QLineEdit::focusInEvent(event);
     if (!m_changed)
         m_saved = text();
@@ -147,8 +158,30 @@ void TMaskEdit::focusOutEvent(QFocusEvent* event)
         this, [this] { runGuarded([this] { validateEdit(); }); }, Qt::QueuedConnection);
 }
 
+bool TMaskEdit::isEmpty() const
+{
+    return text() == fitted(QString(), m_separator);
+}
+
+void TMaskEdit::paste(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    // A pasted date is a whole date: it fills the box from its first position.
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    setCursorPosition(0);
+    insert(pasted);
+}
+
 void TMaskEdit::keyPressEvent(QKeyEvent* event)
 {
+    // The separator of the field the caret has just been moved out of by typing.
+    const int passed = m_passedSeparator;
+    m_passedSeparator = -1;
+    if (event == QKeySequence::Paste) {
+        paste();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
         if (m_changed) {
@@ -162,11 +195,54 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event)
         break;
     default:
         if (event->text() == QString(m_separator) && cursorPosition() < YearStart) {
-            // The separator moves on to the next field.
-            setCursorPosition(cursorPosition() < FieldWidth + 1 ? FieldWidth + 1 : YearStart);
+            // Typed after the field's last digit, it is the separator the caret has just passed;
+            // otherwise it moves on to the next field.
+            if (passed < 0 || passed != cursorPosition() - 1)
+                setCursorPosition(cursorPosition() < FieldWidth + 1 ? FieldWidth + 1 : YearStart);
             return;
         }
         break;
     }
+    const int before = cursorPosition();
     QLineEdit::keyPressEvent(event);
+    const int after = cursorPosition();
+    for (const int separator : {FieldWidth, 2 * FieldWidth + 1}) {
+        if (!event->text().isEmpty() && before <= separator && after == separator + 1)
+            m_passedSeparator = separator;
+    }
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent* event)
+{
+    m_passedSeparator = -1;
+    QLineEdit::mousePressEvent(event);
+    // An empty box is filled from its start, wherever it was clicked.
+    if (isEmpty() && !hasSelectedText())
+        setCursorPosition(0);
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        paste(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TMaskEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Qt's own menu, its paste filling the box from its start. Its actions have no names: they
+    // are known by their texts.
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString label = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text() == label || action->text().startsWith(label + u'\t')) {
+            action->disconnect(this);
+            connect(action, &QAction::triggered, this, [this] { paste(); });
+        }
+    }
+    menu->popup(event->globalPos());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QClipboard>
 #include <QLineEdit>
 
 // The masked date box: month, day and year, two positions each, separated by the system's
@@ -8,7 +9,9 @@
 // set by the program is fitted to the mask field by field, never refused. When the focus
 // leaves a box the user changed, or Enter is pressed in it, an incomplete year is an error;
 // Esc restores the text the box had when it got the focus this time or was last set by the
-// program. Only the digits 0 to 9 go into a position; the box takes no drops.
+// program. Only the digits 0 to 9 go into a position; the box takes no drops. A separator typed
+// right after the caret moved past it stands for that one; a click into the empty box and every
+// paste start at its first position.
 class TMaskEdit : public QLineEdit
 {
     Q_OBJECT
@@ -24,11 +27,17 @@ public:
     // Whether the user changed the box since it got the focus or was last set. Leaving it with
     // a whole year ends the change.
     bool changedByUser() const { return m_changed; }
+    // The box's own paste, for every way of pasting: the pasted date fills it from its first
+    // position, wherever the caret is.
+    void paste(QClipboard::Mode mode = QClipboard::Clipboard);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void applyMask();
@@ -36,8 +45,13 @@ private:
     void validateEdit();
     // -1 when both year digits are there.
     int firstMissingYearPosition() const;
+    bool isEmpty() const;
 
     QChar m_separator;
     QString m_saved;
     bool m_changed = false;
+    // The text as shown after the last edit, to tell a real change from a refused one.
+    QString m_shown;
+    // The separator that the last key moved the caret past, -1 when it moved past none.
+    int m_passedSeparator = -1;
 };

@@ -49,17 +49,38 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // What a paste or a drop brings, in the document's terms.
+    static QString insertedForm(const QMimeData* source);
     void replaceText(const std::function<void(QTextCursor&)>& insert);
     // Whether the user may put `inserted` (in the document's own terms) in place of `replaced`
-    // characters of the text as read; beeps when not.
+    // characters of the text as read: by the rules, the typing limit and the window's room.
+    bool fits(const QString& inserted, qsizetype replaced) const;
+    // The same, beeping when not.
     bool mayInsert(const QString& inserted, qsizetype replaced) const;
+    bool dropFits(const QDropEvent& event) const;
+    // Undo and redo bring back texts the memo once held, which may no longer fit the window.
+    void undoChecked(bool redo);
     bool mayInsert(const QString& inserted) const;
     int m_typingLimit = 0;
     // A drop that has passed the check is being inserted.
     bool m_dropChecked = false;
+    // What the drag over the memo brings, in the document's terms.
+    QString m_dragged;
+    qsizetype dragsRun() const;
+    // A drag from the present press has ended: the press makes no other.
+    bool m_dragEnded = false;
 };

@@ -1,6 +1,5 @@
 #include "platform/textrules.h"
 
-#include "fileio/linereader.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -8,22 +7,18 @@
 namespace textrules {
 namespace {
 
-bool breaksMemo(QChar c)
+// A control character shows as nothing or as a blank, so the file would hold what the window
+// does not show; 1A hex would end the file's data, and a tab moves the focus in every control.
+bool offends(QChar c)
 {
-    return c == QLatin1Char(EndOfData) || !codepage::canHold(c);
+    return c.category() == QChar::Other_Control || !codepage::canHold(c);
 }
 
 } // namespace
 
-qsizetype memoOffences(QStringView text)
+qsizetype offences(QStringView text)
 {
-    return std::count_if(text.begin(), text.end(), breaksMemo);
-}
-
-qsizetype lineOffences(QStringView text)
-{
-    return std::count_if(text.begin(), text.end(),
-                         [](QChar c) { return c == u'\r' || c == u'\n' || breaksMemo(c); });
+    return std::count_if(text.begin(), text.end(), offends);
 }
 
 bool mayEdit(qsizetype addedOffences, qsizetype before, qsizetype after, qsizetype limit)

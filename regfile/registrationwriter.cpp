@@ -66,3 +66,25 @@ void writeRegistration(const TFrOLMA& form, QIODevice& out)
     w.line(regformat::Separator);
     w.line(form.EExtraNotes->text());
 }
+
+namespace {
+
+// Takes every byte and keeps only their number.
+class ByteCounter : public QIODevice
+{
+public:
+    ByteCounter() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override { return length; }
+};
+
+} // namespace
+
+qint64 registrationSize(const TFrOLMA& form)
+{
+    ByteCounter counter;
+    writeRegistration(form, counter);
+    return counter.pos();
+}

@@ -1,10 +1,13 @@
 // The command bar and the template button hand their work to the subsystems that own it.
 #include "shell/commands.h"
 
+#include "fileio/sizelimit.h"
 #include "form/frolma.h"
+#include "platform/entryroom.h"
 #include "platform/handlerguard.h"
 #include "print/printcommand.h"
 #include "regfile/opencommand.h"
+#include "regfile/registrationwriter.h"
 #include "regfile/savecommand.h"
 
 void connectCommands(TFrOLMA& form)
@@ -16,6 +19,9 @@ void connectCommands(TFrOLMA& form)
                      guarded(f, &TFrOLMA::SBPrintClick, f->SBPrint));
     QObject::connect(f->SBTemplateInfo, &QAbstractButton::clicked, f,
                      guarded(f, &TFrOLMA::SBTemplateInfoClick, f->SBTemplateInfo));
+    // Nothing the user enters makes the registration larger than Save writes.
+    entryroom::setMeasure(
+        f, [f] { return registrationSize(*f); }, MaxRegistrationBytes);
 }
 
 void TFrOLMA::SBSaveClick(QObject*)

@@ -1,7 +1,12 @@
 #include "support/formfixture.h"
+#include "support/formsnapshot.h"
+
+#include "fileio/sizelimit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +25,77 @@ QWidget* focusAfterTabs(QWidget* start, int tabs)
     for (int i = 0; i < tabs; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     return QApplication::focusWidget();
+}
+
+// Fills the institution, as Open would, until the registration has `room` bytes left below the
+// bound Save enforces.
+void leaveRoom(TFrOLMA& form, qsizetype room)
+{
+    const qsizetype size = registrationBytes(form).size();
+    const qsizetype institution = form.EInstitution->text().size();
+    form.EInstitution->setText(QString(institution + MaxRegistrationBytes - room - size, u'i'));
+    QCOMPARE(registrationBytes(form).size(), MaxRegistrationBytes - room);
+}
+
+// Picks the action of the control's context menu that the user sees as `name`.
+void pickFromMenu(QWidget* target, const QString& name)
+{
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(target, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* picked = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0).remove(u'&') == name)
+            picked = action;
+    }
+    QVERIFY(picked);
+    picked->trigger();
+    menu->close();
+}
+
+// Enters `entered` into `target` the way `how` says: "paste", "key" (one at a time), "compose",
+// "undo" (after the user typed and deleted it) or "redo" (after the user typed and undid it),
+// each through the keyboard or, with "menu", the context menu.
+void enter(TFrOLMA& form, QWidget* target, const QString& how, const QString& entered, qsizetype room)
+{
+    target->setFocus();
+    const bool menu = how.startsWith(u"menu ");
+    const auto keys = [&](QKeySequence::StandardKey key) {
+        if (menu) {
+            const char* name = key == QKeySequence::Paste  ? "Paste"
+                               : key == QKeySequence::Undo ? "Undo"
+                                                           : "Redo";
+            pickFromMenu(target, QLatin1String(name));
+            return;
+        }
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    };
+    const QString way = menu ? how.mid(5) : how;
+    if (way == u"undo") {
+        QTest::keyClicks(target, entered);
+        QTest::keyClick(target, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(target, Qt::Key_Delete);
+    } else if (way == u"redo") {
+        QTest::keyClicks(target, entered);
+        keys(QKeySequence::Undo);
+    }
+    leaveRoom(form, room);
+    if (way == u"paste") {
+        QApplication::clipboard()->setText(entered);
+        keys(QKeySequence::Paste);
+    } else if (way == u"key") {
+        QTest::keyClicks(target, entered);
+    } else if (way == u"compose") {
+        QInputMethodEvent commit;
+        commit.setCommitString(entered);
+        QApplication::sendEvent(target, &commit);
+    } else if (way == u"undo") {
+        keys(QKeySequence::Undo);
+    } else if (way == u"redo") {
+        keys(QKeySequence::Redo);
+    }
 }
 
 } // namespace
@@ -132,6 +208,12 @@ private Q_SLOTS:
         QTest::newRow("line feed") << QStringLiteral("a\nb") << QString();
         QTest::newRow("carriage return") << QStringLiteral("a\rb") << QString();
         QTest::newRow("end of data") << QStringLiteral("a\x1A") << QString();
+        QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QString();
+        QTest::newRow("bell") << QStringLiteral("a\x07") << QString();
+        QTest::newRow("escape") << QStringLiteral("\x1B[0m") << QString();
+        QTest::newRow("form feed") << QStringLiteral("a\fb") << QString();
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QString();
+        QTest::newRow("delete") << QStringLiteral("a\x7F") << QString();
     }
     void textBoxRefusesWhatTheFileCannotHold()
     {
@@ -142,6 +224,52 @@ private Q_SLOTS:
         form->ELastName->setFocus();
         form->ELastName->paste();
         QCOMPARE(form->ELastName->text(), held);
+    }
+
+    // What the window holds can always be saved: an entry that would make the registration
+    // larger than Save writes is refused whole, however it comes.
+    void entriesNeverOutgrowWhatSaveWrites_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("taken");
+        for (const char* control : {"ELastName", "RTTitle"}) {
+            for (const char* how :
+                 {"paste", "key", "compose", "undo", "redo", "menu paste", "menu undo", "menu redo"}) {
+                QTest::addRow("%s %s that fits", control, how) << control << how << 6 << 6;
+                // Keys come one at a time: only the one that does not fit is refused.
+                const int taken = QByteArrayView(how) == "key" ? 5 : 0;
+                QTest::addRow("%s %s one byte too many", control, how) << control << how << 5 << taken;
+            }
+        }
+    }
+    void entriesNeverOutgrowWhatSaveWrites()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, how);
+        QFETCH(int, room);
+        QFETCH(int, taken);
+        ShownForm form;
+        auto* target = form->findChild<QWidget*>(control);
+        const auto text = [&] {
+            return control == u"RTTitle" ? form->RTTitle->text() : form->ELastName->text();
+        };
+        const QString before = text();
+        const QString entered = QStringLiteral("Kowals");
+        enter(*form, target, how, entered, room);
+        QCOMPARE(text(), entered.left(taken) + before);
+        QVERIFY(registrationBytes(*form).size() <= MaxRegistrationBytes);
+    }
+
+    void aHugePasteIsRefusedWhole()
+    {
+        ShownForm form;
+        QApplication::clipboard()->setText(QString(8 * 1024 * 1024, u'p'));
+        form->EInstitution->setFocus();
+        QTest::keyClick(form->EInstitution, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->EInstitution->text(), QString());
+        QVERIFY(!form->EInstitution->isUndoAvailable());
     }
 
     void accompanyingFeeBoxIsOutOfTheUsersReach()

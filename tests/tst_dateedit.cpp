@@ -62,6 +62,13 @@ private Q_SLOTS:
         QTest::newRow("full date") << QStringLiteral("123104") << QStringLiteral("12-31-04");
         QTest::newRow("separator moves on") << QStringLiteral("1-2-05") << QStringLiteral("1 -2 -05");
         QTest::newRow("year only") << QStringLiteral("--05") << QStringLiteral("  -  -05");
+        // A separator typed just after the caret passed that same separator is that one.
+        QTest::newRow("separators as the label shows them")
+            << QStringLiteral("12-31-05") << QStringLiteral("12-31-05");
+        QTest::newRow("short month, full day") << QStringLiteral("1-31-05") << QStringLiteral("1 -31-05");
+        QTest::newRow("full month, short day") << QStringLiteral("12-1-05") << QStringLiteral("12-1 -05");
+        QTest::newRow("a separator twice moves twice")
+            << QStringLiteral("12--05") << QStringLiteral("12-  -05");
         QTest::newRow("letters refused") << QStringLiteral("ab12") << QStringLiteral("12-  -  ");
         QTest::newRow("full-width digits refused")
             << QStringLiteral("\uFF11\uFF12\uFF10\uFF14") << QStringLiteral("  -  -  ");
@@ -190,6 +197,75 @@ private Q_SLOTS:
         QTest::keyClick(form->MEDate, Qt::Key_Return);
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(form->MEDate->text(), QStringLiteral("02/15/05"));
+    }
+
+    // A click into the empty box starts at its first position; a paste always does.
+    void enteringAfterAClick_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("after");
+        const QString empty = QStringLiteral("  /  /  ");
+        QTest::newRow("typed into the empty box")
+            << empty << false << QStringLiteral("123105") << QStringLiteral("12/31/05");
+        QTest::newRow("typed with separators")
+            << empty << false << QStringLiteral("12/31/05") << QStringLiteral("12/31/05");
+        QTest::newRow("pasted with separators")
+            << empty << true << QStringLiteral("12/31/05") << QStringLiteral("12/31/05");
+        QTest::newRow("pasted digits")
+            << empty << true << QStringLiteral("123105") << QStringLiteral("12/31/05");
+        QTest::newRow("pasted over a date")
+            << QStringLiteral("01/02/03") << true << QStringLiteral("12/31/05") << QStringLiteral("12/31/05");
+        // In a partly filled box the caret stays where it was clicked: the day's last position.
+        QTest::newRow("typed into a partly filled box")
+            << QStringLiteral("12/  /05") << false << QStringLiteral("3") << QStringLiteral("12/ 3/05");
+    }
+    void enteringAfterAClick()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, paste);
+        QFETCH(QString, entered);
+        QFETCH(QString, after);
+        ShownForm form;
+        TMaskEdit* box = form->MEDate;
+        box->setText(before);
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center() - QPoint(1, 0));
+        QCOMPARE(QApplication::focusWidget(), box);
+        if (paste) {
+            QApplication::clipboard()->setText(entered);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeCharacters(box, entered);
+        }
+        QCOMPARE(box->text(), after);
+    }
+
+    // Refused letters change nothing, so leaving the box checks nothing.
+    void refusedLettersRaiseNoError_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("typed") << false;
+        QTest::newRow("pasted") << true;
+    }
+    void refusedLettersRaiseNoError()
+    {
+        QFETCH(bool, paste);
+        ShownForm form;
+        MessageRecorder boxes;
+        form->MEDate->setFocus(Qt::TabFocusReason);
+        form->MEDate->home(false);
+        if (paste) {
+            QApplication::clipboard()->setText(QStringLiteral("ab"));
+            QTest::keyClick(form->MEDate, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(form->MEDate, QStringLiteral("ab"));
+        }
+        QTest::keyClick(form->MEDate, Qt::Key_Tab);
+        QTest::qWait(10);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), form->EEmail);
+        QVERIFY(!form->MEDate->changedByUser());
     }
 
     void anUntouchedBoxIsNotChecked()

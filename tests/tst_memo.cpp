@@ -143,10 +143,20 @@ private Q_SLOTS:
         key("ctrl enter into a full memo", full, Qt::Key_Return, Qt::ControlModifier, enter, full);
         key("alt enter into a full memo", full, Qt::Key_Return, alt, enter, full);
         key("shift enter into a full memo", full, Qt::Key_Enter, Qt::ShiftModifier, enter, full);
+        // Qt types keypad keys with Ctrl and Ctrl+Shift: they pass the check as every key does.
+        const int ctrlPad = Qt::ControlModifier | Qt::KeypadModifier;
+        const int ctrlShiftPad = ctrlPad | Qt::ShiftModifier;
+        key("ctrl keypad plus into a full memo", full, Qt::Key_Plus, ctrlPad, QStringLiteral("+"), full);
+        key("ctrl shift keypad nine into a full memo", full, Qt::Key_9, ctrlShiftPad, QStringLiteral("9"),
+            full);
+        key("ctrl keypad point into a full memo", full, Qt::Key_Period, ctrlPad, QStringLiteral("."), full);
+        key("ctrl keypad slash", QString(), Qt::Key_Slash, ctrlPad, QStringLiteral("/"), QStringLiteral("/"));
         key("ctrl enter", QString(), Qt::Key_Return, Qt::ControlModifier, enter, QStringLiteral("\r\n"));
         composed("composed code page", QString(), QStringLiteral("\u0141\u00F3d\u017A"),
                  QStringLiteral("\u0141\u00F3d\u017A"));
         composed("composed emoji", QString(), QStringLiteral("\U0001F600"), QString());
+        composed("composed tab", QString(), QStringLiteral("a\tb"), QString());
+        composed("composed escape", QString(), QStringLiteral("\x1B"), QString());
         composed("composed into a full memo", full, QStringLiteral("a"), full);
         composed("composed line break past the limit", QString(399, u'x'), QStringLiteral("\n"),
                  QString(399, u'x'));
@@ -212,6 +222,14 @@ private Q_SLOTS:
         QTest::newRow("end of data") << QStringLiteral("a\x1A") << QString();
         QTest::newRow("outside the code page") << QStringLiteral("東") << QString();
         QTest::newRow("over the limit") << QString(401, u'p') << QString();
+        // What the window shows is what the file holds: no invisible characters.
+        QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QString();
+        QTest::newRow("bell") << QStringLiteral("a\x07") << QString();
+        QTest::newRow("escape") << QStringLiteral("\x1B[0m") << QString();
+        QTest::newRow("form feed") << QStringLiteral("a\fb") << QString();
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QString();
+        QTest::newRow("delete") << QStringLiteral("a\x7F") << QString();
+        QTest::newRow("undefined byte of the code page") << QStringLiteral("a\u0081") << QString();
     }
     void pastingRefusesWhatTheFileCannotHold()
     {
@@ -222,6 +240,43 @@ private Q_SLOTS:
         QApplication::clipboard()->setText(pasted);
         form->RTTitle->paste();
         QCOMPARE(form->RTTitle->text(), text);
+    }
+
+    // Copies and moves inside the memo keep every character, the ones Qt's plain text changes too.
+    void copiesKeepEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b");
+        QTest::newRow("lone line feed") << QStringLiteral("a\nb");
+        QTest::newRow("lines") << QStringLiteral("a\r\nb\r\n");
+    }
+    void copiesKeepEveryCharacter()
+    {
+        QFETCH(QString, text);
+        ShownForm form;
+        TMemo* memo = form->RTTitle;
+        memo->setText(text);
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo->text(), text + text);
+    }
+
+    // The form's own first line break is no step the user can undo.
+    void undoLeavesTheInitialText()
+    {
+        ShownForm form;
+        TMemo* memo = form->RTTitle;
+        QVERIFY(!memo->document()->isUndoAvailable());
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->text(), QStringLiteral("\r\n"));
+        QTest::keyClicks(memo, QStringLiteral("T"));
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->text(), QStringLiteral("\r\n"));
     }
 
     void tabLeavesTheMemo()
