@@ -1,5 +1,7 @@
 #include "collect/formreader.h"
 
+#include "collect/nativenames.h"
+#include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 #include "form/frolma.h"
 #include "platform/errorbox.h"
@@ -8,6 +10,10 @@
 #include "regfile/savechecks.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +29,19 @@ QString cellLines(QString memoText)
     while (memoText.endsWith(u'\n'))
         memoText.chop(1);
     return memoText;
+}
+
+// A name Qt cannot give back byte for byte is opened by its bytes, and read through the
+// descriptor's own name, with all of Open's checks.
+QByteArray fileBytes(const QString& path)
+{
+    if (!nativename::hasForeignBytes(path))
+        return registrationFileBytes(path);
+    const int fd = ::open(nativename::toBytes(path).constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        raiseIoError(path);
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    return registrationFileBytes(QStringLiteral("/proc/self/fd/%1").arg(fd));
 }
 
 } // namespace
@@ -64,7 +83,7 @@ RegistrationRow FormReader::read(const QString& path, const QString& shownName)
 void FormReader::openInto(RegistrationRow& row)
 {
     // One read of the file serves the form and the two lines the form does not show.
-    const UnshownLines lines = readRegistrationBytes(registrationFileBytes(row.path), *m_form);
+    const UnshownLines lines = readRegistrationBytes(fileBytes(row.path), *m_form);
     row.read = true;
     takeValues(row);
     row.problems << failingSaveChecks(*m_form);

@@ -13,6 +13,8 @@ struct RegistrationRow
     // The path as the organiser knows it: relative to the folder that was collected.
     QString shownName;
     bool read = false;
+    // Not a file: a folder that could not be searched whole, named with its problem.
+    bool isFolder = false;
 
     QString date;
     QString lastName;

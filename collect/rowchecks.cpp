@@ -67,7 +67,7 @@ void checkFeeAndName(RegistrationRow& row)
                             .arg(row.computedFee);
     }
     const QString expected = proposedFileName(row.lastName, row.firstName) + QStringLiteral(".txe");
-    if (QFileInfo(row.path).fileName() != expected)
+    if (QFileInfo(row.shownName).fileName() != expected)
         row.problems
             << QStringLiteral("The file name is not the one the form proposes: %1.").arg(quoted(expected));
 }

@@ -2,12 +2,9 @@
 
 #include "collect/columns.h"
 #include "collect/summary.h"
-#include "fileio/filewriting.h"
-#include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -221,20 +218,8 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
 
 } // namespace
 
-void writeWorkbook(const QString& path, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+void writeWorkbook(const QString& path, const QString& scratchFolder, const QList<RegistrationRow>& rows,
+                   const FormCaptions& captions)
 {
-    // libxlsxwriter writes to a file name of its own; the finished file is then put in place
-    // whole, as Save puts a registration file.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw PlatformError(QStringLiteral("No temporary folder for the workbook: ") + folder.errorString());
-    const QString built = folder.filePath(QStringLiteral("workbook.xlsx"));
-    writeBook(built, folder.path(), rows, captions);
-    QFile in(built);
-    if (!in.open(QIODevice::ReadOnly))
-        raiseIoError(built);
-    const QByteArray content = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        raiseIoError(in);
-    writeFileWhole(path, content);
+    writeBook(path, scratchFolder, rows, captions);
 }

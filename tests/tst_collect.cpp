@@ -146,11 +146,117 @@ private Q_SLOTS:
         QVERIFY(writeBytes(workbook, old));
         const Run run = collect({QStringLiteral("-o"), workbook, CollectData});
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.err, QStringLiteral("olma-collect: cannot write ") + workbook +
-                              QStringLiteral(": I/O error 112.\n"));
+        QVERIFY2(run.err.endsWith(QStringLiteral("olma-collect: cannot write ") + workbook +
+                                  QStringLiteral(": I/O error 112.\n")),
+                 qPrintable(run.err));
         QCOMPARE(fileBytes(workbook), old);
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("out.xlsx")});
+    }
+
+    // Every entry under a folder collected by an ordinary user gives a row or is named as a
+    // problem, and any problem makes the exit status 1; hidden entries are left out and counted.
+    void everyEntryGivesARowOrAProblem_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QStringList>("err");
+        const QString noProblems = QStringLiteral("Collected 1 file (0 with problems)");
+        QTest::newRow("unreadable subfolder")
+            << "unreadable" << 1
+            << QStringLiteral("Collected 1 file (0 with problems, 1 folder not searched whole)")
+            << QStringList{
+                   QStringLiteral("locked/: The folder could not be searched: File access denied.\n")};
+        QTest::newRow("link to a folder outside")
+            << "link outside" << 0 << QStringLiteral("Collected 2 files (0 with problems)") << QStringList{};
+        QTest::newRow("link back into the folder")
+            << "loop" << 1
+            << QStringLiteral("Collected 2 files (0 with problems, 1 folder not searched whole)")
+            << QStringList{QStringLiteral("sub/back/: This link leads back into a folder it is in, so it was "
+                                          "searched only once.\n")};
+        QTest::newRow("FIFO named *.txe")
+            << "fifo" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
+            << QStringList{QStringLiteral("pipe.txe: File access denied.\n")};
+        QTest::newRow("dangling link named *.txe")
+            << "dangling" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
+            << QStringList{QStringLiteral("gone.txe: File not found.\n")};
+        QTest::newRow("name not in UTF-8")
+            << "foreign name" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
+            << QStringList{QStringLiteral("OLMA 2005 Reg Łukasik Adam.txe: The file name is not in UTF-8. "
+                                          "The file name is not the one the form proposes")};
+        QTest::newRow("hidden file and folder")
+            << "hidden" << 0 << noProblems
+            << QStringList{QStringLiteral("olma-collect: skipped 2 hidden entries (a name starting with "
+                                          "\".\") inside the folders.\n")};
+        QTest::newRow("hidden file named on the command line")
+            << "hidden named" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
+            << QStringList{
+                   QStringLiteral(".OLMA 2005 Reg Formułowicz Adam.txe: The file name is not the one")};
+    }
+
+    void everyEntryGivesARowOrAProblem()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QStringList, err);
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+        const QString in = dir.filePath(QStringLiteral("in"));
+        const QString good = CollectData + QStringLiteral("/OLMA 2005 Reg Żółkiewska Łucja.txe");
+        const QString other = CollectData + QStringLiteral("/OLMA 2005 Reg Formułowicz Adam.txe");
+        QVERIFY(QDir().mkpath(in + QStringLiteral("/sub")));
+        QVERIFY(QFile::copy(good, in + QStringLiteral("/OLMA 2005 Reg Żółkiewska Łucja.txe")));
+        const auto link = [](const QString& target, const QString& name) {
+            return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0;
+        };
+        QStringList arguments{QStringLiteral("--csv"), dir.filePath(QStringLiteral("out.csv")), in};
+        if (entry == u"unreadable") {
+            QVERIFY(QDir().mkpath(in + QStringLiteral("/locked")));
+            QVERIFY(QFile::copy(other, in + QStringLiteral("/locked/OLMA 2005 Reg Formułowicz Adam.txe")));
+            QVERIFY(QFile::setPermissions(in + QStringLiteral("/locked"), {}));
+        } else if (entry == u"link outside") {
+            const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(QFile::copy(CollectData + QStringLiteral("/OLMA 2005 Reg Nowak-Kowalczyk Janina.txe"),
+                                elsewhere + QStringLiteral("/OLMA 2005 Reg Nowak-Kowalczyk Janina.txe")));
+            QVERIFY(link(elsewhere, in + QStringLiteral("/sub/late")));
+        } else if (entry == u"loop") {
+            QVERIFY(QFile::copy(other, in + QStringLiteral("/sub/OLMA 2005 Reg Formułowicz Adam.txe")));
+            QVERIFY(link(QStringLiteral(".."), in + QStringLiteral("/sub/back")));
+        } else if (entry == u"fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(in + QStringLiteral("/pipe.txe")).constData(), 0666), 0);
+        } else if (entry == u"dangling") {
+            QVERIFY(link(QStringLiteral("nowhere.txe"), in + QStringLiteral("/gone.txe")));
+        } else if (entry == u"foreign name") {
+            QVERIFY(writeBytes(in + QStringLiteral("/x"), fileBytes(other)));
+            QCOMPARE(::rename(QFile::encodeName(in + QStringLiteral("/x")).constData(),
+                              (QFile::encodeName(in) + "/OLMA 2005 Reg \xa3ukasik Adam.txe").constData()),
+                     0);
+        } else if (entry == u"hidden") {
+            QVERIFY(QFile::copy(other, in + QStringLiteral("/.OLMA 2005 Reg Formułowicz Adam.txe")));
+            QVERIFY(QDir().mkpath(in + QStringLiteral("/.Trash")));
+            QVERIFY(QFile::copy(other, in + QStringLiteral("/.Trash/OLMA 2005 Reg Formułowicz Adam.txe")));
+        } else if (entry == u"hidden named") {
+            QVERIFY(QFile::copy(other, dir.filePath(QStringLiteral(".OLMA 2005 Reg Formułowicz Adam.txe"))));
+            arguments << QStringLiteral(".OLMA 2005 Reg Formułowicz Adam.txe");
+        }
+        Deadline deadline(60);
+        const Run run = collect(arguments, dir.path(), true);
+        // QTemporaryDir cannot name what is not UTF-8.
+        ::unlink((QFile::encodeName(in) + "/OLMA 2005 Reg \xa3ukasik Adam.txe").constData());
+        QVERIFY2(run.status == status, qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(out), qPrintable(run.out));
+        for (const QString& line : err)
+            QVERIFY2(run.err.contains(line), qPrintable(run.err));
+        if (err.isEmpty())
+            QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        const QString csv = QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("out.csv"))));
+        for (const QString& line : err) {
+            if (!line.startsWith(QStringLiteral("olma-collect:")))
+                QVERIFY2(csv.contains(line.section(u':', 0, 0)), qPrintable(csv));
+        }
     }
 
     void exitStatusesAndMessages_data()
