@@ -111,7 +111,18 @@ public:
             attempt(m_out.workbook, [&] { m_workbook.emplace(m_out.workbook); });
         if (isFile(m_out.csv))
             attempt(m_out.csv, [&] { m_csv.emplace(m_out.csv); });
+        if (!m_out.workbook.isEmpty()) {
+            attempt(m_out.workbook, [&] {
+                if (!m_scratch.isValid())
+                    throw PlatformError(QStringLiteral("No temporary folder for the workbook: ") +
+                                        m_scratch.errorString());
+            });
+            m_scratchSlot = interruptcleanup::remember(QFile::encodeName(m_scratch.path()), true);
+        }
     }
+    ~RunOutputs() { interruptcleanup::forget(m_scratchSlot); }
+    RunOutputs(const RunOutputs&) = delete;
+    RunOutputs& operator=(const RunOutputs&) = delete;
 
     void write(const QList<RegistrationRow>& rows, const FormCaptions& captions)
     {
@@ -121,23 +132,17 @@ public:
             buffer.open(QIODevice::WriteOnly);
             writeRegistrationsCsv(buffer, rows, captions);
         }
-        // libxlsxwriter builds the workbook under a name of its own, in the run's scratch folder.
-        QTemporaryDir scratch;
         QByteArray workbook;
         if (!m_out.workbook.isEmpty()) {
             attempt(m_out.workbook, [&] {
-                if (!scratch.isValid())
-                    throw PlatformError(QStringLiteral("No temporary folder for the workbook: ") +
-                                        scratch.errorString());
-                const QString built = scratch.filePath(QStringLiteral("workbook.xlsx"));
-                const int folderSlot = interruptcleanup::remember(QFile::encodeName(scratch.path()), true);
-                const int fileSlot = interruptcleanup::remember(QFile::encodeName(built));
+                // libxlsxwriter builds the workbook under a name of its own.
+                const QString built = m_scratch.filePath(QStringLiteral("workbook.xlsx"));
+                const int slot = interruptcleanup::remember(QFile::encodeName(built));
                 const auto forgotten = qScopeGuard([&] {
                     QFile::remove(built);
-                    interruptcleanup::forget(fileSlot);
-                    interruptcleanup::forget(folderSlot);
+                    interruptcleanup::forget(slot);
                 });
-                writeWorkbook(built, scratch.path(), rows, captions);
+                writeWorkbook(built, m_scratch.path(), rows, captions);
                 workbook = fileBytes(built);
             });
         }
@@ -175,6 +180,10 @@ private:
     }
 
     Outputs m_out;
+    // Where the workbook is built; made before the files are read, so a run ended meanwhile
+    // removes it too.
+    QTemporaryDir m_scratch;
+    int m_scratchSlot = -1;
     std::optional<StagedFile> m_workbook;
     std::optional<StagedFile> m_csv;
 };

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,6 +260,71 @@ private Q_SLOTS:
         }
     }
 
+    // When the CSV cannot be written, the workbook is not replaced either, every problem is
+    // still listed, and nothing of the run is left beside the outputs.
+    void failedSecondOutputKeepsBoth()
+    {
+        if (!runningAsRoot())
+            QSKIP("mounting a small file system needs root");
+        ScratchMount disk(4 * 1024);
+        QVERIFY(disk.mounted());
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("out.xlsx"));
+        const QString csv = disk.path() + QStringLiteral("/out.csv");
+        QVERIFY(writeBytes(workbook, "the workbook of yesterday"));
+        QVERIFY(writeBytes(csv, "the table of yesterday"));
+        const Run run = collect({QStringLiteral("-o"), workbook, QStringLiteral("--csv"), csv, CollectData});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("OLMA 2005 Reg Kowalski Piotr.txe: You MUST write field first!\n")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.endsWith(QStringLiteral("olma-collect: cannot write ") + csv +
+                                  QStringLiteral(": I/O error 112.\n")),
+                 qPrintable(run.err));
+        QCOMPARE(fileBytes(workbook), QByteArray("the workbook of yesterday"));
+        QCOMPARE(fileBytes(csv), QByteArray("the table of yesterday"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.xlsx")});
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.csv")});
+    }
+
+    void interruptedRunLeavesNothing_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+
+    // Ended while it reads, a run leaves no new output, no temporary file beside the outputs
+    // and no scratch folder in the temporary folder.
+    void interruptedRunLeavesNothing()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in"));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QString scratch = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(in) && QDir().mkpath(out) && QDir().mkpath(scratch));
+        const QByteArray bytes = fileBytes(CollectData + QStringLiteral("/OLMA 2005 Reg Lis Ewa.txe"));
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(writeBytes(in + QStringLiteral("/OLMA 2005 Reg Lis%1 Ewa.txe").arg(i), bytes));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), scratch);
+        p.setProcessEnvironment(env);
+        p.start(Collector, {QStringLiteral("-o"), out + QStringLiteral("/new.xlsx"), QStringLiteral("--csv"),
+                            out + QStringLiteral("/new.csv"), in});
+        QVERIFY(p.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2, 20000);
+        ::kill(pid_t(p.processId()), signal);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(scratch).entryList({QStringLiteral("olma-collect*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+    }
+
     void exitStatusesAndMessages_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -304,6 +370,26 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--csv"), csv, good, bad} << 1
             << QStringLiteral("Collected 2 files (1 with problems) into ") + csv + QStringLiteral(".\n")
             << QStringLiteral("OLMA 2005 Reg Kowalski Piotr.txe: You MUST write field first!\n");
+        const QString sameName = m_out.filePath(QStringLiteral("same"));
+        QTest::newRow("workbook and CSV to one file")
+            << QStringList{QStringLiteral("-o"), sameName, QStringLiteral("--csv"), sameName, bad} << 2
+            << QString()
+            << QStringLiteral("olma-collect: the workbook and the CSV table would be one file: ") + sameName +
+                   u'\n';
+        QTest::newRow("two paths naming one file")
+            << QStringList{QStringLiteral("-o"), sameName, QStringLiteral("--csv"),
+                           m_out.path() + QStringLiteral("/./same"), bad}
+            << 2 << QString()
+            << QStringLiteral("olma-collect: the workbook and the CSV table would be one file: ") +
+                   m_out.path() + QStringLiteral("/./same\n");
+        QTest::newRow("workbook named as a folder")
+            << QStringList{QStringLiteral("-o"), m_out.path(), bad} << 2 << QString()
+            << QStringLiteral("olma-collect: cannot write ") + m_out.path() +
+                   QStringLiteral(": It is a folder; name a file to write.\n");
+        QTest::newRow("CSV to standard output")
+            << QStringList{QStringLiteral("--csv"), QStringLiteral("-"), good} << 0
+            << QStringLiteral("File,Date,Last name,")
+            << QStringLiteral("Collected 1 file (0 with problems) into standard output.\n");
         QTest::newRow("workbook not writable")
             << QStringList{QStringLiteral("-o"), QStringLiteral("/no/such/folder/out.xlsx"), good} << 2
             << QString()
