@@ -74,6 +74,7 @@ QList<RegistrationRow> readAll(QList<InputFile> files, FormReader& reader)
     }
     progress.finish();
     checkDuplicates(rows);
+    chooseCounted(rows);
     sortByName(rows);
     return rows;
 }

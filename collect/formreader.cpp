@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -86,7 +87,14 @@ void FormReader::openInto(RegistrationRow& row)
     const UnshownLines lines = readRegistrationBytes(fileBytes(row.path), *m_form);
     row.read = true;
     takeValues(row);
-    row.problems << failingSaveChecks(*m_form);
+    const QStringList failing = failingSaveChecks(*m_form);
+    row.passesSaveChecks = failing.isEmpty();
+    row.problems << failing;
+    struct stat st
+    {
+    };
+    if (::stat(nativename::toBytes(row.path).constData(), &st) == 0)
+        row.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     row.date = lines.date;
     row.statedFeeText = lines.total;
     bool isNumber = false;
@@ -115,5 +123,7 @@ void FormReader::takeValues(RegistrationRow& row) const
             row.room = int(i);
     }
     row.computedFee = f.LSum->text().toInt();
+    row.roomRate = f.LSum1->text().toInt();
+    row.accompanyingFee = f.LSum2->text().toInt();
     row.notes = f.EExtraNotes->text();
 }

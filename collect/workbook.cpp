@@ -90,7 +90,10 @@ public:
 private:
     void write(lxw_col_t col, const Cell& cell)
     {
-        if (cell.number)
+        if (cell.number && !cell.formula.isEmpty())
+            check(worksheet_write_formula_num(m_sheet, m_row, col, cell.formula.toUtf8().constData(),
+                                              cell.euro ? m_formats.euro : m_formats.count, *cell.number));
+        else if (cell.number)
             check(worksheet_write_number(m_sheet, m_row, col, *cell.number,
                                          cell.euro ? m_formats.euro : m_formats.count));
         else if (!cell.text.isEmpty())
@@ -109,6 +112,14 @@ private:
         return lines;
     }
 
+public:
+    // Called after the last row: the heading row filters the rows below it.
+    void filterHeadings(int columns)
+    {
+        check(worksheet_autofilter(m_sheet, 0, 0, m_row > 1 ? m_row - 1 : 1, lxw_col_t(columns - 1)));
+    }
+
+private:
     lxw_worksheet* m_sheet;
     Formats m_formats;
     QList<double> m_widths;
@@ -150,8 +161,37 @@ private:
 
 QList<Cell> summaryCells(const SummaryLine& line)
 {
-    return {Cell::ofText(line.item), line.count ? Cell::ofCount(*line.count) : Cell{},
-            line.euro ? Cell::ofEuro(*line.euro) : Cell{}};
+    return {Cell::ofText(line.item),
+            line.count ? Cell::ofCount(line.count->value, line.count->formula) : Cell{},
+            line.euro ? Cell::ofEuro(line.euro->value, line.euro->formula) : Cell{}};
+}
+
+QStringList problemHeadings()
+{
+    return {QStringLiteral("File"), QStringLiteral("Last name"), QStringLiteral("First name"),
+            QStringLiteral("Problems")};
+}
+
+// The files with problems only, for an organiser to work through.
+void fillProblems(Sheet& sheet, const QList<RegistrationRow>& rows)
+{
+    const auto cellsOf = [](const RegistrationRow& r) {
+        return QList<Cell>{Cell::ofText(visibleText(r.shownName)), Cell::ofText(visibleText(r.lastName)),
+                           Cell::ofText(visibleText(r.firstName)),
+                           Cell::ofText(visibleText(r.problems.join(u'\n')))};
+    };
+    ColumnWidths widths;
+    widths.add(problemHeadings());
+    for (const RegistrationRow& r : rows) {
+        if (!r.problems.isEmpty())
+            widths.add(cellsOf(r));
+    }
+    sheet.sizeColumns(widths.widths());
+    sheet.headings(problemHeadings());
+    for (const RegistrationRow& r : rows) {
+        if (!r.problems.isEmpty())
+            sheet.row(cellsOf(r));
+    }
 }
 
 void fillRegistrations(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions)
@@ -166,6 +206,7 @@ void fillRegistrations(Sheet& sheet, const QList<RegistrationRow>& rows, const F
     sheet.headings(headings);
     for (const RegistrationRow& r : rows)
         sheet.row(registrationCells(r, captions));
+    sheet.filterHeadings(int(headings.size()));
 }
 
 void fillSummary(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions)
@@ -198,6 +239,8 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
         format_set_bold(heading);
         lxw_format* text = workbook_add_format(book);
         format_set_text_wrap(text);
+        // Edited in a spreadsheet program, a text that starts with "=" stays a text.
+        format_set_num_format(text, "@");
         format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
         lxw_format* euro = workbook_add_format(book);
         format_set_num_format(euro, "#,##0.00 \"\xE2\x82\xAC\"");
@@ -209,6 +252,8 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
         fillRegistrations(registrations, rows, captions);
         Sheet summary(book, "Summary", formats);
         fillSummary(summary, rows, captions);
+        Sheet problems(book, "Problems", formats);
+        fillProblems(problems, rows);
     } catch (...) {
         workbook_close(book);
         throw;

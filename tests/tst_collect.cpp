@@ -3,6 +3,7 @@
 #include "collect/csvtable.h"
 #include "collect/formreader.h"
 #include "collect/progressbar.h"
+#include "collect/rowchecks.h"
 #include "regfile/opencommand.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
@@ -111,9 +112,9 @@ private Q_SLOTS:
         QProcess check;
         check.start(QStringLiteral(OLMA_PYTHON3),
                     {QStringLiteral(OLMA_READBACK), dir.filePath(QStringLiteral("out.xlsx")),
-                     dir.filePath(QStringLiteral("out.csv")),
-                     CollectData + QStringLiteral("/expected.json")});
-        QVERIFY(check.waitForFinished(60000));
+                     dir.filePath(QStringLiteral("out.csv")), CollectData + QStringLiteral("/expected.json"),
+                     QStringLiteral(OLMA_SOFFICE)});
+        QVERIFY(check.waitForFinished(180000));
         QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
     }
 
@@ -438,6 +439,66 @@ private Q_SLOTS:
             used->restart();
             QCOMPARE(formSnapshot(*used), formSnapshot(*started));
         }
+    }
+
+    // Of the files of one person only the latest counts; the others name it.
+    void laterFileReplacesTheEarlier_data()
+    {
+        QTest::addColumn<QString>("firstDate");
+        QTest::addColumn<qint64>("firstModified");
+        QTest::addColumn<bool>("firstPasses");
+        QTest::addColumn<QString>("secondEmail");
+        QTest::addColumn<QString>("counted");
+        QTest::newRow("later date") << "12/20/04" << qint64(1) << true << "a@b.pl"
+                                    << "first";
+        QTest::newRow("earlier date, modified later") << "12/01/04" << qint64(9) << true << "a@b.pl"
+                                                      << "second";
+        QTest::newRow("same date, modified later") << "12/10/04" << qint64(9) << true << "a@b.pl"
+                                                   << "first";
+        QTest::newRow("same date, modified earlier") << "12/10/04" << qint64(1) << true << "a@b.pl"
+                                                     << "second";
+        QTest::newRow("no date is the earliest") << "  /  /  " << qint64(9) << true << "a@b.pl"
+                                                 << "second";
+        QTest::newRow("failing Save's checks replaces nothing")
+            << "12/20/04" << qint64(9) << false << "a@b.pl"
+            << "second";
+        QTest::newRow("the same e-mail only") << "12/20/04" << qint64(1) << true << "A@B.PL "
+                                              << "first";
+    }
+
+    void laterFileReplacesTheEarlier()
+    {
+        QFETCH(QString, firstDate);
+        QFETCH(qint64, firstModified);
+        QFETCH(bool, firstPasses);
+        QFETCH(QString, secondEmail);
+        QFETCH(QString, counted);
+        const auto row = [](const QString& file, const QString& date, qint64 modified, bool passes) {
+            RegistrationRow r;
+            r.shownName = file;
+            r.read = true;
+            r.date = date;
+            r.modifiedMs = modified;
+            r.passesSaveChecks = passes;
+            r.lastName = QStringLiteral("Nowak");
+            r.firstName = QStringLiteral("Jan");
+            r.email = QStringLiteral("a@b.pl");
+            return r;
+        };
+        QList<RegistrationRow> rows{row(QStringLiteral("first"), firstDate, firstModified, firstPasses),
+                                    row(QStringLiteral("second"), QStringLiteral("12/10/04"), 5, true)};
+        if (secondEmail != u"a@b.pl") {
+            rows[1].lastName = QStringLiteral("Kowalska");
+            rows[1].email = secondEmail;
+        }
+        chooseCounted(rows);
+        const qsizetype kept = counted == u"first" ? 0 : 1;
+        QVERIFY(rows[kept].counted);
+        QVERIFY(!rows[1 - kept].counted);
+        QCOMPARE(rows[kept].problems, QStringList());
+        if (rows[1 - kept].passesSaveChecks)
+            QCOMPARE(rows[1 - kept].problems,
+                     QStringList{QStringLiteral("Replaced by the later file \"%1\".").arg(counted)});
     }
 
     void csvKeepsEveryTextAText_data()

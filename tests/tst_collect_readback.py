@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Reads olma-collect's workbook with openpyxl and its CSV with the csv module, and compares
-both with the expected table. Usage: tst_collect_readback.py OUT.xlsx OUT.csv EXPECTED.json"""
+both with the expected table; then has LibreOffice recalculate the workbook and checks that every
+figure of the Summary is what its formula gives.
+Usage: tst_collect_readback.py OUT.xlsx OUT.csv EXPECTED.json SOFFICE"""
 import csv
 import io
 import json
+import os
 import re
+import subprocess
 import sys
+import tempfile
 
 import openpyxl
 
@@ -23,9 +28,9 @@ def sheet_rows(sheet):
 
 
 def check_workbook(path, table):
-    book = openpyxl.load_workbook(path)
-    expect("sheets", book.sheetnames, ["Registrations", "Summary"])
-    for name, key in (("Registrations", "registrations"), ("Summary", "summary")):
+    book = openpyxl.load_workbook(path, data_only=True)
+    expect("sheets", book.sheetnames, ["Registrations", "Summary", "Problems"])
+    for name, key in (("Registrations", "registrations"), ("Summary", "summary"), ("Problems", "problems")):
         sheet = book[name]
         rows = sheet_rows(sheet)
         expect(f"{name}: row count", len(rows), len(table[key]))
@@ -37,8 +42,59 @@ def check_workbook(path, table):
                 # Nothing from a file may become a formula: texts are text cells.
                 if isinstance(cell.value, str):
                     expect(f"{name} {cell.coordinate} kind", cell.data_type, "s")
+                    # Edited in a spreadsheet program, the text stays a text.
+                    expect(f"{name} {cell.coordinate} number format", cell.number_format, "@")
                 if isinstance(cell.value, int) and table["euro_columns"][name].count(cell.column - 1):
                     expect(f"{name} {cell.coordinate} format", "€" in cell.number_format, True)
+    registrations = book["Registrations"]
+    expect("Registrations: autofilter", registrations.auto_filter.ref,
+           f"A1:{openpyxl.utils.get_column_letter(registrations.max_column)}{registrations.max_row}")
+    formulas = openpyxl.load_workbook(path)["Summary"]
+    for row in formulas.iter_rows(min_row=2, min_col=2):
+        for cell in row:
+            if cell.value is not None:
+                expect(f"Summary {cell.coordinate} is a formula", str(cell.value).startswith("="), True)
+
+
+LIBREOFFICE_RECALCULATES = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema"
+ xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse">
+<value>0</value></prop></item>
+</oor:items>
+"""
+
+
+def libreoffice_sheets(soffice, path, scratch):
+    """Every sheet of the workbook as LibreOffice computes it on loading, as lists of texts."""
+    profile = os.path.join(scratch, "profile")
+    os.makedirs(os.path.join(profile, "user"), exist_ok=True)
+    with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w") as f:
+        f.write(LIBREOFFICE_RECALCULATES)
+    out = os.path.join(scratch, "sheets")
+    # Sheet -1: each sheet into a file of its own, named after it.
+    subprocess.run([soffice, f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                    "--outdir", out, path], check=True, capture_output=True, timeout=120)
+    stem = os.path.splitext(os.path.basename(path))[0]
+    sheets = {}
+    for name in ("Registrations", "Summary", "Problems"):
+        with open(os.path.join(out, f"{stem}-{name}.csv"), encoding="utf-8", newline="") as f:
+            sheets[name] = list(csv.reader(f))
+    return sheets
+
+
+def as_text(value):
+    return "" if value == "" else str(value)
+
+
+def check_recalculated(soffice, path, table):
+    with tempfile.TemporaryDirectory() as scratch:
+        sheets = libreoffice_sheets(soffice, path, scratch)
+    for i, wanted in enumerate(table["summary"]):
+        got = sheets["Summary"][i] if i < len(sheets["Summary"]) else None
+        expect(f"Summary row {i + 1} recalculated by LibreOffice", got, [as_text(v) for v in wanted])
+    expect("Registrations as LibreOffice reads them", len(sheets["Registrations"]), len(table["registrations"]))
 
 
 def csv_text(value):
@@ -62,9 +118,10 @@ def check_csv(path, table):
 
 
 def main():
-    xlsx, csv_path, expected = sys.argv[1:4]
+    xlsx, csv_path, expected, soffice = sys.argv[1:5]
     table = json.load(open(expected, encoding="utf-8"))
     check_workbook(xlsx, table)
+    check_recalculated(soffice, xlsx, table)
     check_csv(csv_path, table)
     if failures:
         print("\n".join(failures))
