@@ -17,7 +17,11 @@ Cell text(const QString& t)
 QString visibleText(QString text)
 {
     for (QChar& c : text) {
-        if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() == 0x7f)
+        const char16_t u = c.unicode();
+        const bool c0 = u < 0x20 && c != u'\t' && c != u'\n';
+        // C1 includes what the code page leaves undefined: 0x90 would start a terminal's DCS.
+        const bool c1 = u >= 0x7f && u <= 0x9f;
+        if (c0 || c1)
             c = QChar::ReplacementCharacter;
     }
     return text;

@@ -17,9 +17,9 @@ struct Cell
     static Cell ofEuro(int amount, const QString& formula = {}) { return {QString(), amount, true, formula}; }
 };
 
-// The text with control characters other than tab and line break shown as the replacement
-// character: spreadsheet programs drop or garble them, a terminal would obey them, and a NUL
-// would end the text early.
+// The text with control characters (C0 other than tab and line break, DEL, and C1) shown as
+// the replacement character: spreadsheet programs drop or garble them, a terminal would obey
+// them, and a NUL would end the text early.
 QString visibleText(QString text);
 
 namespace Heading {

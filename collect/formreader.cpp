@@ -84,8 +84,13 @@ RegistrationRow FormReader::read(const QString& path, const QString& shownName)
 void FormReader::openInto(RegistrationRow& row)
 {
     // One read of the file serves the form and the two lines the form does not show.
-    const UnshownLines lines = readRegistrationBytes(fileBytes(row.path), *m_form);
+    const QByteArray bytes = fileBytes(row.path);
+    const bool utf8 = looksLikeUtf8Text(bytes);
+    const UnshownLines lines = readRegistrationBytes(bytes, *m_form);
     row.read = true;
+    if (utf8)
+        row.problems << QStringLiteral(
+            "The file looks like UTF-8 text, not the form's own code page (edited in another program?)");
     takeValues(row);
     const QStringList failing = failingSaveChecks(*m_form);
     row.passesSaveChecks = failing.isEmpty();

@@ -101,3 +101,18 @@ QString readable(QStringView name)
 }
 
 } // namespace nativename
+
+bool looksLikeUtf8Text(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    bool multiByte = false;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype n = utf8SequenceAt(bytes, i);
+        if (n == 0)
+            return false;
+        multiByte = multiByte || n > 1;
+        i += n;
+    }
+    return multiByte;
+}

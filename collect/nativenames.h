@@ -17,3 +17,7 @@ bool hasForeignBytes(QStringView name);
 QString readable(QStringView name);
 
 } // namespace nativename
+
+// Whether bytes meant to be in the form's code page read as UTF-8 instead: they start with its
+// byte-order mark, or are valid UTF-8 holding at least one sequence of more than one byte.
+bool looksLikeUtf8Text(QByteArrayView bytes);

@@ -30,6 +30,24 @@ QString nameKey(const RegistrationRow& r)
     return last.isEmpty() && first.isEmpty() ? QString() : last + u'\n' + first;
 }
 
+// The names without diacritics, case and repeated blanks: "Łukasz  Nowak" is "lukasz nowak".
+QString looseNameKey(const RegistrationRow& r)
+{
+    const auto loose = [](const QString& text) {
+        QString plain;
+        for (QChar c : text.normalized(QString::NormalizationForm_D)) {
+            if (c.category() == QChar::Mark_NonSpacing)
+                continue;
+            // The stroke of Ł is no combining mark.
+            plain += c == u'\u0141' ? u'L' : c == u'\u0142' ? u'l' : c;
+        }
+        return plain.simplified().toCaseFolded();
+    };
+    const QString last = loose(r.lastName);
+    const QString first = loose(r.firstName);
+    return last.isEmpty() && first.isEmpty() ? QString() : last + u'\n' + first;
+}
+
 QString emailKey(const RegistrationRow& r)
 {
     return compared(r.email);
@@ -115,6 +133,29 @@ void checkDuplicates(QList<RegistrationRow>& rows)
 {
     markShared(rows, nameKey, QStringLiteral("The same last and first name as in "));
     markShared(rows, emailKey, QStringLiteral("The same e-mail as in "));
+    // Names that differ only in how they were typed: a weaker note, which replaces nothing.
+    QHash<QString, QList<qsizetype>> byLooseName;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].read && !looseNameKey(rows[i]).isEmpty())
+            byLooseName[looseNameKey(rows[i])] << i;
+    }
+    for (const QList<qsizetype>& group : std::as_const(byLooseName)) {
+        for (qsizetype i : group) {
+            QStringList others;
+            for (qsizetype j : group) {
+                if (nameKey(rows[j]) != nameKey(rows[i]))
+                    others << quoted(rows[j].shownName);
+            }
+            if (others.isEmpty())
+                continue;
+            const qsizetype unnamed = std::max<qsizetype>(0, others.size() - NamedOthers);
+            QString message = QStringLiteral("Possibly the same person as ") +
+                              others.mid(0, NamedOthers).join(QStringLiteral(", "));
+            if (unnamed > 0)
+                message += QStringLiteral(" and %1 more files").arg(unnamed);
+            rows[i].problems << message + u'.';
+        }
+    }
 }
 
 void chooseCounted(QList<RegistrationRow>& rows)

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
@@ -499,6 +500,117 @@ private Q_SLOTS:
         if (rows[1 - kept].passesSaveChecks)
             QCOMPARE(rows[1 - kept].problems,
                      QStringList{QStringLiteral("Replaced by the later file \"%1\".").arg(counted)});
+    }
+
+    void controlCharactersShowAsReplacement_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NUL") << QStringLiteral("a\u0000b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("escape") << QStringLiteral("\u001b[2J") << QStringLiteral("\uFFFD[2J");
+        QTest::newRow("DEL") << QStringLiteral("\u007f") << QStringLiteral("\uFFFD");
+        QTest::newRow("undefined 0x81") << QStringLiteral("\u0081") << QStringLiteral("\uFFFD");
+        QTest::newRow("DCS 0x90") << QStringLiteral("x\u0090y") << QStringLiteral("x\uFFFDy");
+        QTest::newRow("0x9F") << QStringLiteral("\u009f") << QStringLiteral("\uFFFD");
+        QTest::newRow("tab and line break stay") << QStringLiteral("a\tb\nc") << QStringLiteral("a\tb\nc");
+        QTest::newRow("no-break space stays") << QStringLiteral("a\u00a0b") << QStringLiteral("a\u00a0b");
+    }
+
+    void controlCharactersShowAsReplacement()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(visibleText(text), shown);
+    }
+
+    // The problem list on a terminal carries no C1 control from a file.
+    void problemListCarriesNoControls()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("OLMA 2005 Reg X.txe"));
+        QVERIFY(writeBytes(file, "12/01/04\r\nX\x90\x98"
+                                 "2J\x81\r\n"));
+        const Run run = collect({QStringLiteral("--csv"), dir.filePath(QStringLiteral("out.csv")), file});
+        QCOMPARE(run.status, 1);
+        const QString csv = QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("out.csv"))));
+        for (const QString& out : {run.err, csv}) {
+            QVERIFY2(std::none_of(out.begin(), out.end(),
+                                  [](QChar c) { return c.unicode() >= 0x7f && c.unicode() <= 0x9f; }),
+                     qPrintable(out));
+        }
+        QVERIFY2(csv.contains(QStringLiteral(",X\uFFFD\uFFFD2J\uFFFD,")), qPrintable(csv));
+    }
+
+    void utf8FilesAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("lastName");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("code page") << QByteArray("\xA3\xF3"
+                                                 "dzka")
+                                   << false;
+        QTest::newRow("plain ASCII") << QByteArray("Lodzka") << false;
+        QTest::newRow("saved again as UTF-8") << QByteArray("\xC5\x81\xC3\xB3"
+                                                            "dzka")
+                                              << true;
+        QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                             "Lodzka")
+                                               << true;
+        QTest::newRow("code page that happens to pair") << QByteArray("\xC3\xB3\xA3") << false;
+    }
+
+    // The row stays as Open reads it; the problem says what probably happened.
+    void utf8FilesAreNamed()
+    {
+        QFETCH(QByteArray, lastName);
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("f.txe"));
+        const QByteArray bom = lastName.startsWith("\xEF\xBB\xBF") ? lastName.left(3) : QByteArray();
+        QVERIFY(writeBytes(file, bom + "12/01/04\r\n" + lastName.mid(bom.size()) + "\r\nAnna\r\n"));
+        FormReader reader;
+        const RegistrationRow row = reader.read(file, file);
+        const QString problem = QStringLiteral(
+            "The file looks like UTF-8 text, not the form's own code page (edited in another program?)");
+        QCOMPARE(row.problems.contains(problem), named);
+        QCOMPARE(row.date,
+                 bom.isEmpty() ? QStringLiteral("12/01/04") : QStringLiteral("\u010f\u00bb\u017c12/01/04"));
+    }
+
+    void similarNamesAreNoted_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("diacritics") << QStringLiteral("Łukasz Żółć") << QStringLiteral("Lukasz Zolc") << true;
+        QTest::newRow("repeated blanks")
+            << QStringLiteral("Jan  Maria") << QStringLiteral("Jan Maria") << true;
+        QTest::newRow("another person")
+            << QStringLiteral("Jan Maria") << QStringLiteral("Jan Marek") << false;
+        QTest::newRow("the same name is the stronger problem")
+            << QStringLiteral("Jan") << QStringLiteral("JAN") << false;
+    }
+
+    void similarNamesAreNoted()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, noted);
+        QList<RegistrationRow> rows(2);
+        rows[0].shownName = QStringLiteral("a.txe");
+        rows[1].shownName = QStringLiteral("b.txe");
+        rows[0].lastName = first;
+        rows[1].lastName = second;
+        for (RegistrationRow& r : rows) {
+            r.read = true;
+            r.passesSaveChecks = true;
+            r.firstName = QStringLiteral("Anna");
+        }
+        checkDuplicates(rows);
+        chooseCounted(rows);
+        QCOMPARE(rows[0].problems.contains(QStringLiteral("Possibly the same person as \"b.txe\".")), noted);
+        QCOMPARE(rows[1].problems.contains(QStringLiteral("Possibly the same person as \"a.txe\".")), noted);
+        if (noted)
+            QVERIFY(rows[0].counted && rows[1].counted);
     }
 
     void csvKeepsEveryTextAText_data()
