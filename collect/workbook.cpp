@@ -18,6 +18,8 @@ constexpr double MinWidth = 6;
 constexpr double MaxWidth = 50;
 constexpr int MaxShownLines = 8;
 constexpr double LineHeight = 15;
+constexpr uint8_t PaperA4 = 9;
+constexpr uint16_t PrintScale = 70;
 
 void check(lxw_error error)
 {
@@ -61,11 +63,27 @@ public:
         for (qsizetype c = 0; c < widths.size(); ++c)
             check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
         worksheet_freeze_panes(m_sheet, 1, 0);
-        // Printed, the sheet runs across the page's width with its headings on every page.
+        // On A4 in landscape, with the headings on every page, the sheet's name and the page
+        // number in the header, and grid lines to follow a row across.
+        worksheet_set_paper(m_sheet, PaperA4);
         worksheet_set_landscape(m_sheet);
-        worksheet_fit_to_pages(m_sheet, 1, 0);
         check(worksheet_repeat_rows(m_sheet, 0, 0));
+        check(worksheet_set_header(m_sheet, "&L&A&RPage &P of &N"));
+        worksheet_gridlines(m_sheet, LXW_SHOW_PRINT_GRIDLINES);
     }
+
+    // Printed at full size, the columns run over as many pages as they need, each page with
+    // the name columns first, so every page says whose rows it holds.
+    void printWithNamesOnEveryPage(int firstNameColumn, int lastNameColumn)
+    {
+        check(worksheet_repeat_columns(m_sheet, lxw_col_t(firstNameColumn), lxw_col_t(lastNameColumn)));
+        worksheet_print_across(m_sheet);
+        // Text of 11 points comes out at 7.7: small, yet readable.
+        worksheet_set_print_scale(m_sheet, PrintScale);
+    }
+
+    // A sheet of few columns is printed across one page's width.
+    void printOnePageWide() { worksheet_fit_to_pages(m_sheet, 1, 0); }
 
     void headings(const QStringList& texts)
     {
@@ -187,6 +205,7 @@ void fillProblems(Sheet& sheet, const QList<RegistrationRow>& rows)
             widths.add(cellsOf(r));
     }
     sheet.sizeColumns(widths.widths());
+    sheet.printOnePageWide();
     sheet.headings(problemHeadings());
     for (const RegistrationRow& r : rows) {
         if (!r.problems.isEmpty())
@@ -203,6 +222,8 @@ void fillRegistrations(Sheet& sheet, const QList<RegistrationRow>& rows, const F
     for (const RegistrationRow& r : rows)
         widths.add(registrationCells(r, captions));
     sheet.sizeColumns(widths.widths());
+    sheet.printWithNamesOnEveryPage(int(headings.indexOf(QStringLiteral("Last name"))),
+                                    int(headings.indexOf(QStringLiteral("First name"))));
     sheet.headings(headings);
     for (const RegistrationRow& r : rows)
         sheet.row(registrationCells(r, captions));
@@ -219,6 +240,7 @@ void fillSummary(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCap
         widths.add(cells.back());
     }
     sheet.sizeColumns(widths.widths());
+    sheet.printOnePageWide();
     sheet.headings(summaryHeadings());
     for (const QList<Cell>& row : cells)
         sheet.row(row);

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -618,7 +619,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
         QTest::newRow("formula") << QStringLiteral("=1+1") << QStringLiteral("'=1+1");
-        QTest::newRow("plus") << QStringLiteral("+48 12") << QStringLiteral("'+48 12");
+        QTest::newRow("plus") << QStringLiteral("+48 12") << QStringLiteral("+48 12");
         QTest::newRow("minus") << QStringLiteral("-2+3") << QStringLiteral("'-2+3");
         QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
         QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
@@ -628,6 +629,74 @@ private Q_SLOTS:
             << QStringLiteral("=HYPERLINK(\"x\")") << QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\"");
         QTest::newRow("lines") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
         QTest::newRow("inner equals sign") << QStringLiteral("a=b") << QStringLiteral("a=b");
+        QTest::newRow("reference") << QStringLiteral("+A1") << QStringLiteral("'+A1");
+        QTest::newRow("command") << QStringLiteral("-cmd|' /C calc'!A0")
+                                 << QStringLiteral("'-cmd|' /C calc'!A0");
+        QTest::newRow("sign and bracket") << QStringLiteral("-(1)") << QStringLiteral("'-(1)");
+        QTest::newRow("dash alone") << QStringLiteral("-") << QStringLiteral("-");
+        QTest::newRow("phone number") << QStringLiteral("+48 123 456") << QStringLiteral("+48 123 456");
+        QTest::newRow("sign before words")
+            << QStringLiteral("-5 participants") << QStringLiteral("-5 participants");
+        QTest::newRow("dash and blank") << QStringLiteral("- none") << QStringLiteral("- none");
+    }
+
+    // The CSV read by LibreOffice Calc and Gnumeric, the organisers' programs: no formula
+    // evaluates, and harmless texts read as they are, without the defence's "'".
+    void csvReadsBackInSpreadsheetPrograms()
+    {
+        const QList<std::pair<QString, bool>> texts{
+            {QStringLiteral("=1+1"), false},
+            {QStringLiteral("=HYPERLINK(\"http://example.com/\",\"Kliknij\")"), false},
+            {QStringLiteral("=HYPERLINK(\"http://example.com/\";\"Kliknij\")"), false},
+            {QStringLiteral("@SUM(1+1)"), false},
+            {QStringLiteral("+SUM(1,2)"), false},
+            {QStringLiteral("-2+3"), false},
+            {QStringLiteral("+A1"), false},
+            {QStringLiteral("-cmd|' /C calc'!A0"), false},
+            {QStringLiteral("-"), true},
+            {QStringLiteral("+48 123"), true},
+            {QStringLiteral("-5 participants"), true},
+            {QStringLiteral("a=b"), true},
+        };
+        QTemporaryDir dir;
+        QByteArray table = "\xEF\xBB\xBFtext\r\n";
+        for (const auto& [text, harmless] : texts)
+            table += csvField(Cell::ofText(text)).toUtf8() + "\r\n";
+        const QString csv = dir.filePath(QStringLiteral("in.csv"));
+        QVERIFY(writeBytes(csv, table));
+        const QString profile = dir.filePath(QStringLiteral("profile"));
+        const QList<std::pair<QString, QStringList>> clients{
+            {QStringLiteral("LibreOffice"),
+             {QStringLiteral(OLMA_SOFFICE), QStringLiteral("-env:UserInstallation=file://") + profile,
+              QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+              QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false"),
+              QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo")), csv}},
+            {QStringLiteral("Gnumeric"),
+             {QStringLiteral(OLMA_SSCONVERT), csv, dir.filePath(QStringLiteral("gnumeric.csv"))}},
+        };
+        for (const auto& [client, command] : clients) {
+            QProcess p;
+            p.start(command.front(), command.mid(1));
+            QVERIFY2(p.waitForFinished(120000) && p.exitCode() == 0,
+                     qPrintable(client + QString::fromUtf8(p.readAllStandardError())));
+            const QString out = dir.filePath(client == u"LibreOffice" ? QStringLiteral("lo/in.csv")
+                                                                      : QStringLiteral("gnumeric.csv"));
+            const QStringList lines = QString::fromUtf8(fileBytes(out))
+                                          .remove(QChar(0xFEFF))
+                                          .split(QRegularExpression(QStringLiteral("\r?\n")));
+            QVERIFY2(lines.size() > texts.size(), qPrintable(client));
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                const auto& [text, harmless] = texts[i];
+                QString got = lines[i + 1];
+                if (got.startsWith(u'"') && got.endsWith(u'"'))
+                    got = got.mid(1, got.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                if (harmless)
+                    QVERIFY2(got == text, qPrintable(client + u' ' + text + QStringLiteral(" -> ") + got));
+                else
+                    QVERIFY2(got == text || got == u'\'' + text,
+                             qPrintable(client + u' ' + text + QStringLiteral(" -> ") + got));
+            }
+        }
     }
 
     void csvKeepsEveryTextAText()

@@ -14,7 +14,8 @@ import tempfile
 
 import openpyxl
 
-FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
+FORMULA_STARTS = ("=", "\t", "\r")
+SIGNS = ("+", "-", "@")
 failures = []
 
 
@@ -84,6 +85,29 @@ def libreoffice_sheets(soffice, path, scratch):
     return sheets
 
 
+def check_printout(soffice, path, scratch):
+    """The workbook printed by LibreOffice: A4, text of at least 7 points, names on every page."""
+    profile = os.path.join(scratch, "profile")
+    out = os.path.join(scratch, "pdf")
+    subprocess.run([soffice, f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to", "pdf",
+                    "--outdir", out, path], check=True, capture_output=True, timeout=120)
+    pdf = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".pdf")
+    boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
+                           text=True).stdout
+    pages = re.findall(r'<page width="([0-9.]+)" height="([0-9.]+)">(.*?)</page>', boxes, re.S)
+    expect("printout has pages", len(pages) > 1, True)
+    for number, (width, height, body) in enumerate(pages, 1):
+        expect(f"page {number} is A4 in landscape", (round(float(width)), round(float(height))), (842, 595))
+        words = re.findall(r'yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)<', body)
+        # A word's box is about 1.17 times the size of DejaVu Sans, the face LibreOffice prints in.
+        smallest = min(float(y1) - float(y0) for y0, y1, _ in words)
+        expect(f"page {number}: text at least 7 points", smallest >= 7 * 1.17, True)
+        texts = [w for _, _, w in words]
+        if texts[0] == "Registrations":
+            for name in ("Last", "First", "Żółkiewska", "Nowak-Kowalczyk"):
+                expect(f"page {number} shows {name}", name in texts, True)
+
+
 def as_text(value):
     return "" if value == "" else str(value)
 
@@ -91,16 +115,28 @@ def as_text(value):
 def check_recalculated(soffice, path, table):
     with tempfile.TemporaryDirectory() as scratch:
         sheets = libreoffice_sheets(soffice, path, scratch)
+        check_printout(soffice, path, scratch)
     for i, wanted in enumerate(table["summary"]):
         got = sheets["Summary"][i] if i < len(sheets["Summary"]) else None
         expect(f"Summary row {i + 1} recalculated by LibreOffice", got, [as_text(v) for v in wanted])
     expect("Registrations as LibreOffice reads them", len(sheets["Registrations"]), len(table["registrations"]))
 
 
+def takes_for_formula(text):
+    """A formula or command to some spreadsheet program: the CSV writes it with a leading "'"."""
+    if text.startswith(FORMULA_STARTS):
+        return True
+    if not text.startswith(SIGNS) or len(text) == 1:
+        return False
+    if text[1].isalpha() or text[1] in "$(=+-@'\"":
+        return True
+    return any(c in "()|!:;*/^&<>=+-%\"" for c in text[1:])
+
+
 def csv_text(value):
     if isinstance(value, int):
         return str(value)
-    return "'" + value if value.startswith(FORMULA_STARTS) else value
+    return "'" + value if takes_for_formula(value) else value
 
 
 def check_csv(path, table):
