@@ -45,17 +45,38 @@ struct Outputs
     QString csv;
 };
 
+// A progress bar on standard error when it is a terminal; elsewhere nothing is drawn.
+class Progress
+{
+public:
+    Progress(qsizetype total, QByteArray unit)
+        : m_onTerminal(isatty(STDERR_FILENO)), m_bar(
+                                                   [](const QByteArray& text) {
+                                                       std::fputs(text.constData(), stderr);
+                                                       std::fflush(stderr);
+                                                   },
+                                                   total, 500, 100, std::move(unit))
+    {
+    }
+    ~Progress() { m_bar.finish(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void advance()
+    {
+        if (m_onTerminal)
+            m_bar.advance();
+    }
+
+private:
+    bool m_onTerminal;
+    ProgressBar m_bar;
+};
+
 // Takes the list of files: it is gone before the outputs are made.
 // NOLINTNEXTLINE(performance-unnecessary-value-param): taken by value so that it is freed here.
 QList<RegistrationRow> readAll(QList<InputFile> files, FormReader& reader)
 {
-    ProgressBar progress(
-        [](const QByteArray& text) {
-            std::fputs(text.constData(), stderr);
-            std::fflush(stderr);
-        },
-        files.size());
-    const bool onTerminal = isatty(STDERR_FILENO);
+    Progress progress(files.size(), QByteArrayLiteral("files read"));
     QList<RegistrationRow> rows;
     rows.reserve(files.size());
     for (const InputFile& f : files) {
@@ -69,10 +90,8 @@ QList<RegistrationRow> readAll(QList<InputFile> files, FormReader& reader)
         RegistrationRow& row = rows.back();
         row.problems = f.problems + row.problems;
         checkFeeAndName(row);
-        if (onTerminal)
-            progress.advance();
+        progress.advance();
     }
-    progress.finish();
     checkDuplicates(rows);
     chooseCounted(rows);
     sortByName(rows);
@@ -143,7 +162,8 @@ public:
                     QFile::remove(built);
                     interruptcleanup::forget(slot);
                 });
-                writeWorkbook(built, m_scratch.path(), rows, captions);
+                Progress progress(2 * rows.size(), QByteArrayLiteral("rows of the workbook"));
+                writeWorkbook(built, m_scratch.path(), rows, captions, [&] { progress.advance(); });
                 workbook = fileBytes(built);
             });
         }
@@ -298,7 +318,10 @@ int collect(const Request& request)
         return exitstatus::Failed;
     }
     interruptcleanup::install();
-    Inputs inputs = findRegistrationFiles(request.paths);
+    Inputs inputs = [&] {
+        Progress progress(0, QByteArrayLiteral("entries searched"));
+        return findRegistrationFiles(request.paths, [&] { progress.advance(); });
+    }();
     for (const QString& missing : inputs.missing)
         complain(QStringLiteral("no such file or folder: ") + missing);
     if (!inputs.missing.isEmpty())

@@ -58,7 +58,7 @@ int listFolder(const QByteArray& folder, QList<QByteArray>& names)
 class Search
 {
 public:
-    explicit Search(Inputs& inputs) : m_inputs(inputs) {}
+    Search(Inputs& inputs, const std::function<void()>& onEntry) : m_inputs(inputs), m_onEntry(onEntry) {}
 
     void path(const QString& given)
     {
@@ -106,6 +106,8 @@ private:
 
     void entry(const QByteArray& native, const QString& shown)
     {
+        if (m_onEntry)
+            m_onEntry();
         const QByteArray name = native.mid(native.lastIndexOf('/') + 1);
         if (name.startsWith('.')) {
             ++m_inputs.hiddenSkipped;
@@ -141,6 +143,7 @@ private:
     }
 
     Inputs& m_inputs;
+    const std::function<void()>& m_onEntry;
     QString m_givenShown;
     QSet<QByteArray> m_taken;
     QSet<FolderId> m_searched;
@@ -149,10 +152,10 @@ private:
 
 } // namespace
 
-Inputs findRegistrationFiles(const QStringList& paths)
+Inputs findRegistrationFiles(const QStringList& paths, const std::function<void()>& onEntry)
 {
     Inputs inputs;
-    Search search(inputs);
+    Search search(inputs, onEntry);
     for (const QString& p : paths)
         search.path(p);
     return inputs;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A file to read, or an entry of a folder that gives no file and is reported instead.
 struct InputFile
 {
@@ -31,4 +33,5 @@ struct Inputs
 // Links to folders are followed; a link back into a folder being searched is reported, as is
 // every folder that cannot be searched. Hidden entries inside a folder are skipped and counted.
 // A file reached twice is taken once.
-Inputs findRegistrationFiles(const QStringList& paths);
+// `onEntry` is called for every entry looked at, to show progress.
+Inputs findRegistrationFiles(const QStringList& paths, const std::function<void()>& onEntry = {});

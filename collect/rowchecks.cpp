@@ -134,23 +134,43 @@ void checkDuplicates(QList<RegistrationRow>& rows)
     markShared(rows, nameKey, QStringLiteral("The same last and first name as in "));
     markShared(rows, emailKey, QStringLiteral("The same e-mail as in "));
     // Names that differ only in how they were typed: a weaker note, which replaces nothing.
+    QList<QString> exact(rows.size());
     QHash<QString, QList<qsizetype>> byLooseName;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].read && !looseNameKey(rows[i]).isEmpty())
-            byLooseName[looseNameKey(rows[i])] << i;
+        if (!rows[i].read)
+            continue;
+        exact[i] = nameKey(rows[i]);
+        if (const QString loose = looseNameKey(rows[i]); !loose.isEmpty())
+            byLooseName[loose] << i;
     }
     for (const QList<qsizetype>& group : std::as_const(byLooseName)) {
+        // The first few files of each spelling are all a message names.
+        QHash<QString, QList<qsizetype>> bySpelling;
+        for (qsizetype i : group) {
+            QList<qsizetype>& files = bySpelling[exact[i]];
+            if (files.size() <= NamedOthers)
+                files << i;
+        }
+        if (bySpelling.size() < 2)
+            continue;
+        QStringList spellings = bySpelling.keys();
+        spellings.sort();
+        QHash<QString, qsizetype> spellingCount;
+        for (qsizetype i : group)
+            ++spellingCount[exact[i]];
         for (qsizetype i : group) {
             QStringList others;
-            for (qsizetype j : group) {
-                if (nameKey(rows[j]) != nameKey(rows[i]))
-                    others << quoted(rows[j].shownName);
+            for (const QString& spelling : spellings) {
+                if (spelling == exact[i])
+                    continue;
+                for (qsizetype j : bySpelling.value(spelling)) {
+                    if (others.size() < NamedOthers)
+                        others << quoted(rows[j].shownName);
+                }
             }
-            if (others.isEmpty())
-                continue;
-            const qsizetype unnamed = std::max<qsizetype>(0, others.size() - NamedOthers);
-            QString message = QStringLiteral("Possibly the same person as ") +
-                              others.mid(0, NamedOthers).join(QStringLiteral(", "));
+            const qsizetype unnamed = group.size() - spellingCount.value(exact[i]) - others.size();
+            QString message =
+                QStringLiteral("Possibly the same person as ") + others.join(QStringLiteral(", "));
             if (unnamed > 0)
                 message += QStringLiteral(" and %1 more files").arg(unnamed);
             rows[i].problems << message + u'.';

@@ -213,20 +213,29 @@ void fillProblems(Sheet& sheet, const QList<RegistrationRow>& rows)
     }
 }
 
-void fillRegistrations(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+void fillRegistrations(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions,
+                       const std::function<void()>& onRow)
 {
+    const auto advance = [&] {
+        if (onRow)
+            onRow();
+    };
     const QStringList headings = registrationHeadings(captions);
     ColumnWidths widths;
     widths.add(headings);
     // The cells are made twice rather than held: memory stays that of the rows themselves.
-    for (const RegistrationRow& r : rows)
+    for (const RegistrationRow& r : rows) {
         widths.add(registrationCells(r, captions));
+        advance();
+    }
     sheet.sizeColumns(widths.widths());
     sheet.printWithNamesOnEveryPage(int(headings.indexOf(QStringLiteral("Last name"))),
                                     int(headings.indexOf(QStringLiteral("First name"))));
     sheet.headings(headings);
-    for (const RegistrationRow& r : rows)
+    for (const RegistrationRow& r : rows) {
         sheet.row(registrationCells(r, captions));
+        advance();
+    }
     sheet.filterHeadings(int(headings.size()));
 }
 
@@ -247,7 +256,7 @@ void fillSummary(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCap
 }
 
 void writeBook(const QString& file, const QString& tempFolder, const QList<RegistrationRow>& rows,
-               const FormCaptions& captions)
+               const FormCaptions& captions, const std::function<void()>& onRow)
 {
     QByteArray tmp = tempFolder.toUtf8();
     lxw_workbook_options options{};
@@ -271,7 +280,7 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
         format_set_align(count, LXW_ALIGN_VERTICAL_TOP);
         const Formats formats{heading, text, euro, count};
         Sheet registrations(book, "Registrations", formats);
-        fillRegistrations(registrations, rows, captions);
+        fillRegistrations(registrations, rows, captions, onRow);
         Sheet summary(book, "Summary", formats);
         fillSummary(summary, rows, captions);
         Sheet problems(book, "Problems", formats);
@@ -286,7 +295,7 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
 } // namespace
 
 void writeWorkbook(const QString& path, const QString& scratchFolder, const QList<RegistrationRow>& rows,
-                   const FormCaptions& captions)
+                   const FormCaptions& captions, const std::function<void()>& onRow)
 {
-    writeBook(path, scratchFolder, rows, captions);
+    writeBook(path, scratchFolder, rows, captions, onRow);
 }

@@ -727,6 +727,12 @@ private Q_SLOTS:
         QVERIFY(shown.endsWith("\r[######################........] 3/4 files"));
         slow.finish();
         QVERIFY(shown.endsWith("\r\x1b[K"));
+
+        // Finding the files: no total is known yet, so the count alone.
+        ProgressBar searching(sink, 0, 0, 0, "entries searched");
+        for (int i = 0; i < 3; ++i)
+            searching.advance();
+        QVERIFY(shown.endsWith("\r3 entries searched\x1b[K"));
     }
 };
 
