@@ -141,7 +141,7 @@ bool sameOutputFile(const QString& a, const QString& b)
     const auto resolved = [](const QString& path) {
         const QFileInfo info(path);
         const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        const QString canonical = info.canonicalFilePath();
+        QString canonical = info.canonicalFilePath();
         if (!canonical.isEmpty())
             return canonical;
         return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
