@@ -177,10 +177,14 @@ public:
                 m_csv->write(table);
                 m_csv->finish();
             });
-        if (m_workbook)
-            attempt(m_out.workbook, [&] { m_workbook->commit(); });
-        if (m_csv)
-            attempt(m_out.csv, [&] { m_csv->commit(); });
+        {
+            // Both outputs or neither, as far as a signal goes.
+            const interruptcleanup::SignalsHeld held;
+            if (m_workbook)
+                attempt(m_out.workbook, [&] { m_workbook->commit(); });
+            if (m_csv)
+                attempt(m_out.csv, [&] { m_csv->commit(); });
+        }
         if (m_out.workbook == StandardOutput)
             attempt(m_out.workbook, [&] { writeToStandardOutput(workbook); });
         if (m_out.csv == StandardOutput)

@@ -42,6 +42,20 @@ void onSignal(int signal)
 
 namespace interruptcleanup {
 
+SignalsHeld::SignalsHeld()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &m_before);
+}
+
+SignalsHeld::~SignalsHeld()
+{
+    ::sigprocmask(SIG_SETMASK, &m_before, nullptr);
+}
+
 void install()
 {
     struct sigaction action

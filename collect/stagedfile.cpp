@@ -61,6 +61,7 @@ StagedFile::StagedFile(const QString& target) : m_target(target)
     const QFileInfo info(target);
     QByteArray pattern =
         native(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    const interruptcleanup::SignalsHeld held;
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         raiseIoError(target);
@@ -115,6 +116,8 @@ void StagedFile::commit()
     struct stat st
     {
     };
+    // A signal during the commit would find the temporary file gone or still to remove.
+    const interruptcleanup::SignalsHeld held;
     if (::lstat(native(m_target).constData(), &st) != 0) {
         if (errno != ENOENT)
             raiseIoError(m_target);
