@@ -6,7 +6,7 @@
 #include "collect/inputfiles.h"
 #include "collect/interruptcleanup.h"
 #include "collect/progressbar.h"
-#include "collect/rowchecks.h"
+#include "collect/registrationlist.h"
 #include "collect/stagedfile.h"
 #include "collect/workbook.h"
 #include "fileio/ioerrors.h"
@@ -71,32 +71,6 @@ private:
     bool m_onTerminal;
     ProgressBar m_bar;
 };
-
-// Takes the list of files: it is gone before the outputs are made.
-// NOLINTNEXTLINE(performance-unnecessary-value-param): taken by value so that it is freed here.
-QList<RegistrationRow> readAll(QList<InputFile> files, FormReader& reader)
-{
-    Progress progress(files.size(), QByteArrayLiteral("files read"));
-    QList<RegistrationRow> rows;
-    rows.reserve(files.size());
-    for (const InputFile& f : files) {
-        if (f.isFile) {
-            rows << reader.read(f.path, f.shownName);
-        } else {
-            rows << RegistrationRow{};
-            rows.back().shownName = f.shownName;
-            rows.back().isFolder = true;
-        }
-        RegistrationRow& row = rows.back();
-        row.problems = f.problems + row.problems;
-        checkFeeAndName(row);
-        progress.advance();
-    }
-    checkDuplicates(rows);
-    chooseCounted(rows);
-    sortByName(rows);
-    return rows;
-}
 
 const QString StandardOutput = QStringLiteral("-");
 
@@ -341,7 +315,10 @@ int collect(const Request& request)
     try {
         RunOutputs outputs(request.out);
         FormReader reader;
-        const QList<RegistrationRow> rows = readAll(std::move(inputs.files), reader);
+        const QList<RegistrationRow> rows = [&] {
+            Progress progress(inputs.files.size(), QByteArrayLiteral("files read"));
+            return registrationRows(std::move(inputs.files), reader, [&] { progress.advance(); });
+        }();
         const int withProblems = listProblems(rows);
         outputs.write(rows, reader.captions());
         return report(rows, withProblems, request.out);
