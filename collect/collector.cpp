@@ -4,16 +4,21 @@
 #include "collect/csvtable.h"
 #include "collect/formreader.h"
 #include "collect/inputfiles.h"
+#include "collect/interruptcleanup.h"
 #include "collect/progressbar.h"
-#include "collect/rowchecks.h"
+#include "collect/registrationlist.h"
+#include "collect/stagedfile.h"
 #include "collect/workbook.h"
-#include "fileio/filewriting.h"
+#include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 #include "platform/errorbox.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
@@ -40,55 +45,150 @@ struct Outputs
     QString csv;
 };
 
-// Takes the list of files: it is gone before the outputs are made.
-// NOLINTNEXTLINE(performance-unnecessary-value-param): taken by value so that it is freed here.
-QList<RegistrationRow> readAll(QList<InputFile> files, FormReader& reader)
+// A progress bar on standard error when it is a terminal; elsewhere nothing is drawn.
+class Progress
 {
-    ProgressBar progress(
-        [](const QByteArray& text) {
-            std::fputs(text.constData(), stderr);
-            std::fflush(stderr);
-        },
-        files.size());
-    const bool onTerminal = isatty(STDERR_FILENO);
-    QList<RegistrationRow> rows;
-    rows.reserve(files.size());
-    for (const InputFile& f : files) {
-        rows << reader.read(f.path, f.shownName);
-        checkFeeAndName(rows.back());
-        if (onTerminal)
-            progress.advance();
+public:
+    Progress(qsizetype total, QByteArray unit)
+        : m_onTerminal(isatty(STDERR_FILENO)), m_bar(
+                                                   [](const QByteArray& text) {
+                                                       std::fputs(text.constData(), stderr);
+                                                       std::fflush(stderr);
+                                                   },
+                                                   total, 500, 100, std::move(unit))
+    {
     }
-    progress.finish();
-    checkDuplicates(rows);
-    sortByName(rows);
-    return rows;
+    ~Progress() { m_bar.finish(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void advance()
+    {
+        if (m_onTerminal)
+            m_bar.advance();
+    }
+
+private:
+    bool m_onTerminal;
+    ProgressBar m_bar;
+};
+
+const QString StandardOutput = QStringLiteral("-");
+
+// Raises the error with the output's name in front.
+template <typename Write> void attempt(const QString& path, const Write& write)
+{
+    try {
+        write();
+    } catch (const PlatformError& e) {
+        const QString shown = path == StandardOutput ? QStringLiteral("standard output") : path;
+        throw PlatformError(QStringLiteral("cannot write ") + shown + QStringLiteral(": ") +
+                            errorbox::withFullStop(e.message()));
+    }
 }
 
-// Raises the error that kept an output from being written.
-void writeOutputs(const Outputs& out, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+void writeToStandardOutput(const QByteArray& bytes)
 {
-    const auto attempt = [](const QString& path, const auto& write) {
-        try {
-            write();
-        } catch (const PlatformError& e) {
-            throw PlatformError(QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
-                                errorbox::withFullStop(e.message()));
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        raiseIoError(out);
+}
+
+// Both outputs: each made whole beside its target while the old ones stay, then both put in
+// place. The temporary files are made before anything is read, so a target that cannot be
+// written ends the run at once.
+class RunOutputs
+{
+public:
+    explicit RunOutputs(const Outputs& out) : m_out(out)
+    {
+        if (isFile(m_out.workbook))
+            attempt(m_out.workbook, [&] { m_workbook.emplace(m_out.workbook); });
+        if (isFile(m_out.csv))
+            attempt(m_out.csv, [&] { m_csv.emplace(m_out.csv); });
+        if (!m_out.workbook.isEmpty()) {
+            attempt(m_out.workbook, [&] {
+                if (!m_scratch.isValid())
+                    throw PlatformError(QStringLiteral("No temporary folder for the workbook: ") +
+                                        m_scratch.errorString());
+            });
+            m_scratchSlot = interruptcleanup::remember(QFile::encodeName(m_scratch.path()), true);
         }
-    };
-    if (!out.workbook.isEmpty())
-        attempt(out.workbook, [&] { writeWorkbook(out.workbook, rows, captions); });
-    if (!out.csv.isEmpty()) {
-        attempt(out.csv, [&] {
-            QBuffer table;
-            table.open(QIODevice::WriteOnly);
-            writeRegistrationsCsv(table, rows, captions);
-            writeFileWhole(out.csv, table.data());
-        });
     }
-}
+    ~RunOutputs() { interruptcleanup::forget(m_scratchSlot); }
+    RunOutputs(const RunOutputs&) = delete;
+    RunOutputs& operator=(const RunOutputs&) = delete;
 
-int report(const QList<RegistrationRow>& rows, const Outputs& out)
+    void write(const QList<RegistrationRow>& rows, const FormCaptions& captions)
+    {
+        QByteArray table;
+        if (!m_out.csv.isEmpty()) {
+            QBuffer buffer(&table);
+            buffer.open(QIODevice::WriteOnly);
+            writeRegistrationsCsv(buffer, rows, captions);
+        }
+        QByteArray workbook;
+        if (!m_out.workbook.isEmpty()) {
+            attempt(m_out.workbook, [&] {
+                // libxlsxwriter builds the workbook under a name of its own.
+                const QString built = m_scratch.filePath(QStringLiteral("workbook.xlsx"));
+                const int slot = interruptcleanup::remember(QFile::encodeName(built));
+                const auto forgotten = qScopeGuard([&] {
+                    QFile::remove(built);
+                    interruptcleanup::forget(slot);
+                });
+                Progress progress(2 * rows.size(), QByteArrayLiteral("rows of the workbook"));
+                writeWorkbook(built, m_scratch.path(), rows, captions, [&] { progress.advance(); });
+                workbook = fileBytes(built);
+            });
+        }
+        if (m_workbook)
+            attempt(m_out.workbook, [&] {
+                m_workbook->write(workbook);
+                m_workbook->finish();
+            });
+        if (m_csv)
+            attempt(m_out.csv, [&] {
+                m_csv->write(table);
+                m_csv->finish();
+            });
+        {
+            // Both outputs or neither, as far as a signal goes.
+            const interruptcleanup::SignalsHeld held;
+            if (m_workbook)
+                attempt(m_out.workbook, [&] { m_workbook->commit(); });
+            if (m_csv)
+                attempt(m_out.csv, [&] { m_csv->commit(); });
+        }
+        if (m_out.workbook == StandardOutput)
+            attempt(m_out.workbook, [&] { writeToStandardOutput(workbook); });
+        if (m_out.csv == StandardOutput)
+            attempt(m_out.csv, [&] { writeToStandardOutput(table); });
+    }
+
+private:
+    static bool isFile(const QString& path) { return !path.isEmpty() && path != StandardOutput; }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            raiseIoError(path);
+        QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            raiseIoError(in);
+        return bytes;
+    }
+
+    Outputs m_out;
+    // Where the workbook is built; made before the files are read, so a run ended meanwhile
+    // removes it too.
+    QTemporaryDir m_scratch;
+    int m_scratchSlot = -1;
+    std::optional<StagedFile> m_workbook;
+    std::optional<StagedFile> m_csv;
+};
+
+// The problems of every file, on standard error.
+int listProblems(const QList<RegistrationRow>& rows)
 {
     int withProblems = 0;
     for (const RegistrationRow& r : rows) {
@@ -98,17 +198,43 @@ int report(const QList<RegistrationRow>& rows, const Outputs& out)
         const QString line = r.shownName + QStringLiteral(": ") + r.problems.join(QStringLiteral(" "));
         print(stderr, visibleText(line).replace(u'\n', u' ') + u'\n');
     }
+    return withProblems;
+}
+
+int report(const QList<RegistrationRow>& rows, int withProblems, const Outputs& out)
+{
+    const auto folders = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.isFolder; });
+    const qsizetype files = rows.size() - folders;
     QStringList written;
     for (const QString& path : {out.workbook, out.csv}) {
         if (!path.isEmpty())
-            written << path;
+            written << (path == StandardOutput ? QStringLiteral("standard output") : path);
     }
-    print(stdout, QStringLiteral("Collected %1 %2 (%3 with problems) into %4.\n")
-                      .arg(rows.size())
-                      .arg(rows.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                      .arg(withProblems)
-                      .arg(written.join(QStringLiteral(" and "))));
+    // Standard output may be holding one of the outputs.
+    const bool outputOnStdout = out.workbook == StandardOutput || out.csv == StandardOutput;
+    print(outputOnStdout ? stderr : stdout,
+          QStringLiteral("Collected %1 %2 (%3 with problems%4) into %5.\n")
+              .arg(files)
+              .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+              .arg(withProblems - folders)
+              .arg(folders == 0
+                       ? QString()
+                       : QStringLiteral(", %1 %2 not searched whole")
+                             .arg(folders)
+                             .arg(folders == 1 ? QStringLiteral("folder") : QStringLiteral("folders")))
+              .arg(written.join(QStringLiteral(" and "))));
     return withProblems ? exitstatus::Problems : exitstatus::AllGood;
+}
+
+// What the outputs asked for would defeat themselves; said before anything is read.
+std::optional<QString> refusedOutputs(const Outputs& out)
+{
+    if (!out.workbook.isEmpty() && !out.csv.isEmpty() && sameOutputFile(out.workbook, out.csv))
+        return QStringLiteral("the workbook and the CSV table would be one file: ") + out.csv;
+    if (out.workbook == StandardOutput && isatty(STDOUT_FILENO))
+        return QStringLiteral("the workbook is binary and is not written to a terminal: redirect standard "
+                              "output, or name a file with -o.");
+    return std::nullopt;
 }
 
 struct Request
@@ -165,20 +291,37 @@ std::optional<int> parseCommandLine(const QStringList& arguments, Request& reque
 
 int collect(const Request& request)
 {
-    Inputs inputs = findRegistrationFiles(request.paths);
+    if (const std::optional<QString> refused = refusedOutputs(request.out)) {
+        complain(*refused);
+        return exitstatus::Failed;
+    }
+    interruptcleanup::install();
+    Inputs inputs = [&] {
+        Progress progress(0, QByteArrayLiteral("entries searched"));
+        return findRegistrationFiles(request.paths, [&] { progress.advance(); });
+    }();
     for (const QString& missing : inputs.missing)
         complain(QStringLiteral("no such file or folder: ") + missing);
     if (!inputs.missing.isEmpty())
         return exitstatus::Failed;
+    if (inputs.hiddenSkipped > 0)
+        complain(QStringLiteral("skipped %1 hidden %2 (a name starting with \".\") inside the folders.")
+                     .arg(inputs.hiddenSkipped)
+                     .arg(inputs.hiddenSkipped == 1 ? QStringLiteral("entry") : QStringLiteral("entries")));
     if (inputs.files.isEmpty()) {
         complain(QStringLiteral("no registration files (*.txe) found."));
         return exitstatus::Failed;
     }
     try {
+        RunOutputs outputs(request.out);
         FormReader reader;
-        const QList<RegistrationRow> rows = readAll(std::move(inputs.files), reader);
-        writeOutputs(request.out, rows, reader.captions());
-        return report(rows, request.out);
+        const QList<RegistrationRow> rows = [&] {
+            Progress progress(inputs.files.size(), QByteArrayLiteral("files read"));
+            return registrationRows(std::move(inputs.files), reader, [&] { progress.advance(); });
+        }();
+        const int withProblems = listProblems(rows);
+        outputs.write(rows, reader.captions());
+        return report(rows, withProblems, request.out);
     } catch (const PlatformError& e) {
         complain(e.message());
     } catch (const std::exception& e) {

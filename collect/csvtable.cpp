@@ -4,11 +4,28 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
+// What a spreadsheet program would take for a formula or a command: "=" always; a tab or a
+// carriage return first, which some programs skip; a sign ("+", "-", "@", which Excel and
+// Lotus start formulas with) followed by what makes one: a name or reference, a bracket, an
+// operator, or the "|" and "!" of a DDE command. A sign before a number, a blank or nothing
+// ("-", "+48 123", "-5 participants") is a text to every program and stays as it is.
 bool startsLikeFormula(const QString& t)
 {
-    return !t.isEmpty() && QStringView(u"=+-@\t\r").contains(t.front());
+    if (t.isEmpty())
+        return false;
+    if (QStringView(u"=\t\r").contains(t.front()))
+        return true;
+    if (!QStringView(u"+-@").contains(t.front()) || t.size() == 1)
+        return false;
+    const QChar next = t.at(1);
+    if (next.isLetter() || QStringView(u"$(=+-@'\"").contains(next))
+        return true;
+    return std::any_of(t.begin() + 1, t.end(),
+                       [](QChar c) { return QStringView(u"()|!:;*/^&<>=+-%\"").contains(c); });
 }
 
 void put(QIODevice& out, const QByteArray& bytes)

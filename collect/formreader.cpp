@@ -1,5 +1,7 @@
 #include "collect/formreader.h"
 
+#include "collect/nativenames.h"
+#include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 #include "form/frolma.h"
 #include "platform/errorbox.h"
@@ -8,6 +10,11 @@
 #include "regfile/savechecks.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +30,19 @@ QString cellLines(QString memoText)
     while (memoText.endsWith(u'\n'))
         memoText.chop(1);
     return memoText;
+}
+
+// A name Qt cannot give back byte for byte is opened by its bytes, and read through the
+// descriptor's own name, with all of Open's checks.
+QByteArray fileBytes(const QString& path)
+{
+    if (!nativename::hasForeignBytes(path))
+        return registrationFileBytes(path);
+    const int fd = ::open(nativename::toBytes(path).constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        raiseIoError(path);
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    return registrationFileBytes(QStringLiteral("/proc/self/fd/%1").arg(fd));
 }
 
 } // namespace
@@ -64,10 +84,22 @@ RegistrationRow FormReader::read(const QString& path, const QString& shownName)
 void FormReader::openInto(RegistrationRow& row)
 {
     // One read of the file serves the form and the two lines the form does not show.
-    const UnshownLines lines = readRegistrationBytes(registrationFileBytes(row.path), *m_form);
+    const QByteArray bytes = fileBytes(row.path);
+    const bool utf8 = looksLikeUtf8Text(bytes);
+    const UnshownLines lines = readRegistrationBytes(bytes, *m_form);
     row.read = true;
+    if (utf8)
+        row.problems << QStringLiteral(
+            "The file looks like UTF-8 text, not the form's own code page (edited in another program?)");
     takeValues(row);
-    row.problems << failingSaveChecks(*m_form);
+    const QStringList failing = failingSaveChecks(*m_form);
+    row.passesSaveChecks = failing.isEmpty();
+    row.problems << failing;
+    struct stat st
+    {
+    };
+    if (::stat(nativename::toBytes(row.path).constData(), &st) == 0)
+        row.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     row.date = lines.date;
     row.statedFeeText = lines.total;
     bool isNumber = false;
@@ -96,5 +128,7 @@ void FormReader::takeValues(RegistrationRow& row) const
             row.room = int(i);
     }
     row.computedFee = f.LSum->text().toInt();
+    row.roomRate = f.LSum1->text().toInt();
+    row.accompanyingFee = f.LSum2->text().toInt();
     row.notes = f.EExtraNotes->text();
 }

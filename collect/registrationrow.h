@@ -13,6 +13,8 @@ struct RegistrationRow
     // The path as the organiser knows it: relative to the folder that was collected.
     QString shownName;
     bool read = false;
+    // Not a file: a folder that could not be searched whole, named with its problem.
+    bool isFolder = false;
 
     QString date;
     QString lastName;
@@ -34,7 +36,18 @@ struct RegistrationRow
     QString statedFeeText;
     std::optional<int> statedFee;
     int computedFee = 0;
+    // The two addends of the computed fee: the room rate and the accompanying person's fee.
+    int roomRate = 0;
+    int accompanyingFee = 0;
     QString notes;
+
+    // When the file was last changed, to tell the later of two files of one person.
+    qint64 modifiedMs = 0;
+    // Whether the form would pass Save's checks.
+    bool passesSaveChecks = false;
+    // Whether the registration is in the Summary's sums: read, passing Save's checks, and not
+    // replaced by a later file of the same person.
+    bool counted = false;
 
     QStringList problems;
 };

@@ -2,12 +2,9 @@
 
 #include "collect/columns.h"
 #include "collect/summary.h"
-#include "fileio/filewriting.h"
-#include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -21,6 +18,8 @@ constexpr double MinWidth = 6;
 constexpr double MaxWidth = 50;
 constexpr int MaxShownLines = 8;
 constexpr double LineHeight = 15;
+constexpr uint8_t PaperA4 = 9;
+constexpr uint16_t PrintScale = 70;
 
 void check(lxw_error error)
 {
@@ -64,11 +63,27 @@ public:
         for (qsizetype c = 0; c < widths.size(); ++c)
             check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
         worksheet_freeze_panes(m_sheet, 1, 0);
-        // Printed, the sheet runs across the page's width with its headings on every page.
+        // On A4 in landscape, with the headings on every page, the sheet's name and the page
+        // number in the header, and grid lines to follow a row across.
+        worksheet_set_paper(m_sheet, PaperA4);
         worksheet_set_landscape(m_sheet);
-        worksheet_fit_to_pages(m_sheet, 1, 0);
         check(worksheet_repeat_rows(m_sheet, 0, 0));
+        check(worksheet_set_header(m_sheet, "&L&A&RPage &P of &N"));
+        worksheet_gridlines(m_sheet, LXW_SHOW_PRINT_GRIDLINES);
     }
+
+    // Printed at full size, the columns run over as many pages as they need, each page with
+    // the name columns first, so every page says whose rows it holds.
+    void printWithNamesOnEveryPage(int firstNameColumn, int lastNameColumn)
+    {
+        check(worksheet_repeat_columns(m_sheet, lxw_col_t(firstNameColumn), lxw_col_t(lastNameColumn)));
+        worksheet_print_across(m_sheet);
+        // Text of 11 points comes out at 7.7: small, yet readable.
+        worksheet_set_print_scale(m_sheet, PrintScale);
+    }
+
+    // A sheet of few columns is printed across one page's width.
+    void printOnePageWide() { worksheet_fit_to_pages(m_sheet, 1, 0); }
 
     void headings(const QStringList& texts)
     {
@@ -93,7 +108,10 @@ public:
 private:
     void write(lxw_col_t col, const Cell& cell)
     {
-        if (cell.number)
+        if (cell.number && !cell.formula.isEmpty())
+            check(worksheet_write_formula_num(m_sheet, m_row, col, cell.formula.toUtf8().constData(),
+                                              cell.euro ? m_formats.euro : m_formats.count, *cell.number));
+        else if (cell.number)
             check(worksheet_write_number(m_sheet, m_row, col, *cell.number,
                                          cell.euro ? m_formats.euro : m_formats.count));
         else if (!cell.text.isEmpty())
@@ -112,6 +130,14 @@ private:
         return lines;
     }
 
+public:
+    // Called after the last row: the heading row filters the rows below it.
+    void filterHeadings(int columns)
+    {
+        check(worksheet_autofilter(m_sheet, 0, 0, m_row > 1 ? m_row - 1 : 1, lxw_col_t(columns - 1)));
+    }
+
+private:
     lxw_worksheet* m_sheet;
     Formats m_formats;
     QList<double> m_widths;
@@ -153,22 +179,64 @@ private:
 
 QList<Cell> summaryCells(const SummaryLine& line)
 {
-    return {Cell::ofText(line.item), line.count ? Cell::ofCount(*line.count) : Cell{},
-            line.euro ? Cell::ofEuro(*line.euro) : Cell{}};
+    return {Cell::ofText(line.item),
+            line.count ? Cell::ofCount(line.count->value, line.count->formula) : Cell{},
+            line.euro ? Cell::ofEuro(line.euro->value, line.euro->formula) : Cell{}};
 }
 
-void fillRegistrations(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+QStringList problemHeadings()
 {
+    return {QStringLiteral("File"), QStringLiteral("Last name"), QStringLiteral("First name"),
+            QStringLiteral("Problems")};
+}
+
+// The files with problems only, for an organiser to work through.
+void fillProblems(Sheet& sheet, const QList<RegistrationRow>& rows)
+{
+    const auto cellsOf = [](const RegistrationRow& r) {
+        return QList<Cell>{Cell::ofText(visibleText(r.shownName)), Cell::ofText(visibleText(r.lastName)),
+                           Cell::ofText(visibleText(r.firstName)),
+                           Cell::ofText(visibleText(r.problems.join(u'\n')))};
+    };
+    ColumnWidths widths;
+    widths.add(problemHeadings());
+    for (const RegistrationRow& r : rows) {
+        if (!r.problems.isEmpty())
+            widths.add(cellsOf(r));
+    }
+    sheet.sizeColumns(widths.widths());
+    sheet.printOnePageWide();
+    sheet.headings(problemHeadings());
+    for (const RegistrationRow& r : rows) {
+        if (!r.problems.isEmpty())
+            sheet.row(cellsOf(r));
+    }
+}
+
+void fillRegistrations(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions,
+                       const std::function<void()>& onRow)
+{
+    const auto advance = [&] {
+        if (onRow)
+            onRow();
+    };
     const QStringList headings = registrationHeadings(captions);
     ColumnWidths widths;
     widths.add(headings);
     // The cells are made twice rather than held: memory stays that of the rows themselves.
-    for (const RegistrationRow& r : rows)
+    for (const RegistrationRow& r : rows) {
         widths.add(registrationCells(r, captions));
+        advance();
+    }
     sheet.sizeColumns(widths.widths());
+    sheet.printWithNamesOnEveryPage(int(headings.indexOf(QStringLiteral("Last name"))),
+                                    int(headings.indexOf(QStringLiteral("First name"))));
     sheet.headings(headings);
-    for (const RegistrationRow& r : rows)
+    for (const RegistrationRow& r : rows) {
         sheet.row(registrationCells(r, captions));
+        advance();
+    }
+    sheet.filterHeadings(int(headings.size()));
 }
 
 void fillSummary(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCaptions& captions)
@@ -181,13 +249,14 @@ void fillSummary(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCap
         widths.add(cells.back());
     }
     sheet.sizeColumns(widths.widths());
+    sheet.printOnePageWide();
     sheet.headings(summaryHeadings());
     for (const QList<Cell>& row : cells)
         sheet.row(row);
 }
 
 void writeBook(const QString& file, const QString& tempFolder, const QList<RegistrationRow>& rows,
-               const FormCaptions& captions)
+               const FormCaptions& captions, const std::function<void()>& onRow)
 {
     QByteArray tmp = tempFolder.toUtf8();
     lxw_workbook_options options{};
@@ -201,6 +270,8 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
         format_set_bold(heading);
         lxw_format* text = workbook_add_format(book);
         format_set_text_wrap(text);
+        // Edited in a spreadsheet program, a text that starts with "=" stays a text.
+        format_set_num_format(text, "@");
         format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
         lxw_format* euro = workbook_add_format(book);
         format_set_num_format(euro, "#,##0.00 \"\xE2\x82\xAC\"");
@@ -209,9 +280,11 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
         format_set_align(count, LXW_ALIGN_VERTICAL_TOP);
         const Formats formats{heading, text, euro, count};
         Sheet registrations(book, "Registrations", formats);
-        fillRegistrations(registrations, rows, captions);
+        fillRegistrations(registrations, rows, captions, onRow);
         Sheet summary(book, "Summary", formats);
         fillSummary(summary, rows, captions);
+        Sheet problems(book, "Problems", formats);
+        fillProblems(problems, rows);
     } catch (...) {
         workbook_close(book);
         throw;
@@ -221,20 +294,8 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
 
 } // namespace
 
-void writeWorkbook(const QString& path, const QList<RegistrationRow>& rows, const FormCaptions& captions)
+void writeWorkbook(const QString& path, const QString& scratchFolder, const QList<RegistrationRow>& rows,
+                   const FormCaptions& captions, const std::function<void()>& onRow)
 {
-    // libxlsxwriter writes to a file name of its own; the finished file is then put in place
-    // whole, as Save puts a registration file.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw PlatformError(QStringLiteral("No temporary folder for the workbook: ") + folder.errorString());
-    const QString built = folder.filePath(QStringLiteral("workbook.xlsx"));
-    writeBook(built, folder.path(), rows, captions);
-    QFile in(built);
-    if (!in.open(QIODevice::ReadOnly))
-        raiseIoError(built);
-    const QByteArray content = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        raiseIoError(in);
-    writeFileWhole(path, content);
+    writeBook(path, scratchFolder, rows, captions, onRow);
 }

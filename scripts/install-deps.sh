@@ -11,6 +11,7 @@ packages=(
   cups cups-client cups-filters ghostscript poppler-utils
   libxlsxwriter-dev pkg-config python3-openpyxl
   acl attr
+  libreoffice-calc-nogui gnumeric
 )
 
 missing=()

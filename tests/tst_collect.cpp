@@ -3,6 +3,7 @@
 #include "collect/csvtable.h"
 #include "collect/formreader.h"
 #include "collect/progressbar.h"
+#include "collect/rowchecks.h"
 #include "regfile/opencommand.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
@@ -11,9 +12,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,9 +114,9 @@ private Q_SLOTS:
         QProcess check;
         check.start(QStringLiteral(OLMA_PYTHON3),
                     {QStringLiteral(OLMA_READBACK), dir.filePath(QStringLiteral("out.xlsx")),
-                     dir.filePath(QStringLiteral("out.csv")),
-                     CollectData + QStringLiteral("/expected.json")});
-        QVERIFY(check.waitForFinished(60000));
+                     dir.filePath(QStringLiteral("out.csv")), CollectData + QStringLiteral("/expected.json"),
+                     QStringLiteral(OLMA_SOFFICE)});
+        QVERIFY(check.waitForFinished(180000));
         QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
     }
 
@@ -146,11 +150,182 @@ private Q_SLOTS:
         QVERIFY(writeBytes(workbook, old));
         const Run run = collect({QStringLiteral("-o"), workbook, CollectData});
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.err, QStringLiteral("olma-collect: cannot write ") + workbook +
-                              QStringLiteral(": I/O error 112.\n"));
+        QVERIFY2(run.err.endsWith(QStringLiteral("olma-collect: cannot write ") + workbook +
+                                  QStringLiteral(": I/O error 112.\n")),
+                 qPrintable(run.err));
         QCOMPARE(fileBytes(workbook), old);
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("out.xlsx")});
+    }
+
+    // Every entry under a folder collected by an ordinary user gives a row or is named as a
+    // problem, and any problem makes the exit status 1; hidden entries are left out and counted.
+    void everyEntryGivesARowOrAProblem_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QStringList>("err");
+        const QString noProblems = QStringLiteral("Collected 1 file (0 with problems)");
+        QTest::newRow("unreadable subfolder")
+            << "unreadable" << 1
+            << QStringLiteral("Collected 1 file (0 with problems, 1 folder not searched whole)")
+            << QStringList{
+                   QStringLiteral("locked/: The folder could not be searched: File access denied.\n")};
+        QTest::newRow("link to a folder outside")
+            << "link outside" << 0 << QStringLiteral("Collected 2 files (0 with problems)") << QStringList{};
+        QTest::newRow("link back into the folder")
+            << "loop" << 1
+            << QStringLiteral("Collected 2 files (0 with problems, 1 folder not searched whole)")
+            << QStringList{QStringLiteral("sub/back/: This link leads back into a folder it is in, so it was "
+                                          "searched only once.\n")};
+        QTest::newRow("FIFO named *.txe")
+            << "fifo" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
+            << QStringList{QStringLiteral("pipe.txe: File access denied.\n")};
+        QTest::newRow("dangling link named *.txe")
+            << "dangling" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
+            << QStringList{QStringLiteral("gone.txe: File not found.\n")};
+        QTest::newRow("name not in UTF-8")
+            << "foreign name" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
+            << QStringList{QStringLiteral("OLMA 2005 Reg Łukasik Adam.txe: The file name is not in UTF-8. "
+                                          "The file name is not the one the form proposes")};
+        QTest::newRow("hidden file and folder")
+            << "hidden" << 0 << noProblems
+            << QStringList{QStringLiteral("olma-collect: skipped 2 hidden entries (a name starting with "
+                                          "\".\") inside the folders.\n")};
+        QTest::newRow("hidden file named on the command line")
+            << "hidden named" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
+            << QStringList{
+                   QStringLiteral(".OLMA 2005 Reg Formułowicz Adam.txe: The file name is not the one")};
+    }
+
+    void everyEntryGivesARowOrAProblem()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QStringList, err);
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+        const QString in = dir.filePath(QStringLiteral("in"));
+        const QString good = CollectData + QStringLiteral("/OLMA 2005 Reg Żółkiewska Łucja.txe");
+        const QString other = CollectData + QStringLiteral("/OLMA 2005 Reg Formułowicz Adam.txe");
+        QVERIFY(QDir().mkpath(in + QStringLiteral("/sub")));
+        QVERIFY(QFile::copy(good, in + QStringLiteral("/OLMA 2005 Reg Żółkiewska Łucja.txe")));
+        const auto link = [](const QString& target, const QString& name) {
+            return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0;
+        };
+        QStringList arguments{QStringLiteral("--csv"), dir.filePath(QStringLiteral("out.csv")), in};
+        if (entry == u"unreadable") {
+            QVERIFY(QDir().mkpath(in + QStringLiteral("/locked")));
+            QVERIFY(QFile::copy(other, in + QStringLiteral("/locked/OLMA 2005 Reg Formułowicz Adam.txe")));
+            QVERIFY(QFile::setPermissions(in + QStringLiteral("/locked"), {}));
+        } else if (entry == u"link outside") {
+            const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(QFile::copy(CollectData + QStringLiteral("/OLMA 2005 Reg Nowak-Kowalczyk Janina.txe"),
+                                elsewhere + QStringLiteral("/OLMA 2005 Reg Nowak-Kowalczyk Janina.txe")));
+            QVERIFY(link(elsewhere, in + QStringLiteral("/sub/late")));
+        } else if (entry == u"loop") {
+            QVERIFY(QFile::copy(other, in + QStringLiteral("/sub/OLMA 2005 Reg Formułowicz Adam.txe")));
+            QVERIFY(link(QStringLiteral(".."), in + QStringLiteral("/sub/back")));
+        } else if (entry == u"fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(in + QStringLiteral("/pipe.txe")).constData(), 0666), 0);
+        } else if (entry == u"dangling") {
+            QVERIFY(link(QStringLiteral("nowhere.txe"), in + QStringLiteral("/gone.txe")));
+        } else if (entry == u"foreign name") {
+            QVERIFY(writeBytes(in + QStringLiteral("/x"), fileBytes(other)));
+            QCOMPARE(::rename(QFile::encodeName(in + QStringLiteral("/x")).constData(),
+                              (QFile::encodeName(in) + "/OLMA 2005 Reg \xa3ukasik Adam.txe").constData()),
+                     0);
+        } else if (entry == u"hidden") {
+            QVERIFY(QFile::copy(other, in + QStringLiteral("/.OLMA 2005 Reg Formułowicz Adam.txe")));
+            QVERIFY(QDir().mkpath(in + QStringLiteral("/.Trash")));
+            QVERIFY(QFile::copy(other, in + QStringLiteral("/.Trash/OLMA 2005 Reg Formułowicz Adam.txe")));
+        } else if (entry == u"hidden named") {
+            QVERIFY(QFile::copy(other, dir.filePath(QStringLiteral(".OLMA 2005 Reg Formułowicz Adam.txe"))));
+            arguments << QStringLiteral(".OLMA 2005 Reg Formułowicz Adam.txe");
+        }
+        Deadline deadline(60);
+        const Run run = collect(arguments, dir.path(), true);
+        // QTemporaryDir cannot name what is not UTF-8.
+        ::unlink((QFile::encodeName(in) + "/OLMA 2005 Reg \xa3ukasik Adam.txe").constData());
+        QVERIFY2(run.status == status, qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(out), qPrintable(run.out));
+        for (const QString& line : err)
+            QVERIFY2(run.err.contains(line), qPrintable(run.err));
+        if (err.isEmpty())
+            QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        const QString csv = QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("out.csv"))));
+        for (const QString& line : err) {
+            if (!line.startsWith(QStringLiteral("olma-collect:")))
+                QVERIFY2(csv.contains(line.section(u':', 0, 0)), qPrintable(csv));
+        }
+    }
+
+    // When the CSV cannot be written, the workbook is not replaced either, every problem is
+    // still listed, and nothing of the run is left beside the outputs.
+    void failedSecondOutputKeepsBoth()
+    {
+        if (!runningAsRoot())
+            QSKIP("mounting a small file system needs root");
+        ScratchMount disk(4 * 1024);
+        QVERIFY(disk.mounted());
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("out.xlsx"));
+        const QString csv = disk.path() + QStringLiteral("/out.csv");
+        QVERIFY(writeBytes(workbook, "the workbook of yesterday"));
+        QVERIFY(writeBytes(csv, "the table of yesterday"));
+        const Run run = collect({QStringLiteral("-o"), workbook, QStringLiteral("--csv"), csv, CollectData});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("OLMA 2005 Reg Kowalski Piotr.txe: You MUST write field first!\n")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.endsWith(QStringLiteral("olma-collect: cannot write ") + csv +
+                                  QStringLiteral(": I/O error 112.\n")),
+                 qPrintable(run.err));
+        QCOMPARE(fileBytes(workbook), QByteArray("the workbook of yesterday"));
+        QCOMPARE(fileBytes(csv), QByteArray("the table of yesterday"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.xlsx")});
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.csv")});
+    }
+
+    void interruptedRunLeavesNothing_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+
+    // Ended while it reads, a run leaves no new output, no temporary file beside the outputs
+    // and no scratch folder in the temporary folder.
+    void interruptedRunLeavesNothing()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in"));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QString scratch = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(in) && QDir().mkpath(out) && QDir().mkpath(scratch));
+        const QByteArray bytes = fileBytes(CollectData + QStringLiteral("/OLMA 2005 Reg Lis Ewa.txe"));
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(writeBytes(in + QStringLiteral("/OLMA 2005 Reg Lis%1 Ewa.txe").arg(i), bytes));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), scratch);
+        p.setProcessEnvironment(env);
+        p.start(Collector, {QStringLiteral("-o"), out + QStringLiteral("/new.xlsx"), QStringLiteral("--csv"),
+                            out + QStringLiteral("/new.csv"), in});
+        QVERIFY(p.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2, 20000);
+        ::kill(pid_t(p.processId()), signal);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(scratch).entryList({QStringLiteral("olma-collect*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
     }
 
     void exitStatusesAndMessages_data()
@@ -198,6 +373,26 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--csv"), csv, good, bad} << 1
             << QStringLiteral("Collected 2 files (1 with problems) into ") + csv + QStringLiteral(".\n")
             << QStringLiteral("OLMA 2005 Reg Kowalski Piotr.txe: You MUST write field first!\n");
+        const QString sameName = m_out.filePath(QStringLiteral("same"));
+        QTest::newRow("workbook and CSV to one file")
+            << QStringList{QStringLiteral("-o"), sameName, QStringLiteral("--csv"), sameName, bad} << 2
+            << QString()
+            << QStringLiteral("olma-collect: the workbook and the CSV table would be one file: ") + sameName +
+                   u'\n';
+        QTest::newRow("two paths naming one file")
+            << QStringList{QStringLiteral("-o"), sameName, QStringLiteral("--csv"),
+                           m_out.path() + QStringLiteral("/./same"), bad}
+            << 2 << QString()
+            << QStringLiteral("olma-collect: the workbook and the CSV table would be one file: ") +
+                   m_out.path() + QStringLiteral("/./same\n");
+        QTest::newRow("workbook named as a folder")
+            << QStringList{QStringLiteral("-o"), m_out.path(), bad} << 2 << QString()
+            << QStringLiteral("olma-collect: cannot write ") + m_out.path() +
+                   QStringLiteral(": It is a folder; name a file to write.\n");
+        QTest::newRow("CSV to standard output")
+            << QStringList{QStringLiteral("--csv"), QStringLiteral("-"), good} << 0
+            << QStringLiteral("File,Date,Last name,")
+            << QStringLiteral("Collected 1 file (0 with problems) into standard output.\n");
         QTest::newRow("workbook not writable")
             << QStringList{QStringLiteral("-o"), QStringLiteral("/no/such/folder/out.xlsx"), good} << 2
             << QString()
@@ -248,12 +443,183 @@ private Q_SLOTS:
         }
     }
 
+    // Of the files of one person only the latest counts; the others name it.
+    void laterFileReplacesTheEarlier_data()
+    {
+        QTest::addColumn<QString>("firstDate");
+        QTest::addColumn<qint64>("firstModified");
+        QTest::addColumn<bool>("firstPasses");
+        QTest::addColumn<QString>("secondEmail");
+        QTest::addColumn<QString>("counted");
+        QTest::newRow("later date") << "12/20/04" << qint64(1) << true << "a@b.pl"
+                                    << "first";
+        QTest::newRow("earlier date, modified later") << "12/01/04" << qint64(9) << true << "a@b.pl"
+                                                      << "second";
+        QTest::newRow("same date, modified later") << "12/10/04" << qint64(9) << true << "a@b.pl"
+                                                   << "first";
+        QTest::newRow("same date, modified earlier") << "12/10/04" << qint64(1) << true << "a@b.pl"
+                                                     << "second";
+        QTest::newRow("no date is the earliest") << "  /  /  " << qint64(9) << true << "a@b.pl"
+                                                 << "second";
+        QTest::newRow("failing Save's checks replaces nothing")
+            << "12/20/04" << qint64(9) << false << "a@b.pl"
+            << "second";
+        QTest::newRow("the same e-mail only") << "12/20/04" << qint64(1) << true << "A@B.PL "
+                                              << "first";
+    }
+
+    void laterFileReplacesTheEarlier()
+    {
+        QFETCH(QString, firstDate);
+        QFETCH(qint64, firstModified);
+        QFETCH(bool, firstPasses);
+        QFETCH(QString, secondEmail);
+        QFETCH(QString, counted);
+        const auto row = [](const QString& file, const QString& date, qint64 modified, bool passes) {
+            RegistrationRow r;
+            r.shownName = file;
+            r.read = true;
+            r.date = date;
+            r.modifiedMs = modified;
+            r.passesSaveChecks = passes;
+            r.lastName = QStringLiteral("Nowak");
+            r.firstName = QStringLiteral("Jan");
+            r.email = QStringLiteral("a@b.pl");
+            return r;
+        };
+        QList<RegistrationRow> rows{row(QStringLiteral("first"), firstDate, firstModified, firstPasses),
+                                    row(QStringLiteral("second"), QStringLiteral("12/10/04"), 5, true)};
+        if (secondEmail != u"a@b.pl") {
+            rows[1].lastName = QStringLiteral("Kowalska");
+            rows[1].email = secondEmail;
+        }
+        chooseCounted(rows);
+        const qsizetype kept = counted == u"first" ? 0 : 1;
+        QVERIFY(rows[kept].counted);
+        QVERIFY(!rows[1 - kept].counted);
+        QCOMPARE(rows[kept].problems, QStringList());
+        if (rows[1 - kept].passesSaveChecks)
+            QCOMPARE(rows[1 - kept].problems,
+                     QStringList{QStringLiteral("Replaced by the later file \"%1\".").arg(counted)});
+    }
+
+    void controlCharactersShowAsReplacement_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NUL") << QStringLiteral("a\u0000b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("escape") << QStringLiteral("\u001b[2J") << QStringLiteral("\uFFFD[2J");
+        QTest::newRow("DEL") << QStringLiteral("\u007f") << QStringLiteral("\uFFFD");
+        QTest::newRow("undefined 0x81") << QStringLiteral("\u0081") << QStringLiteral("\uFFFD");
+        QTest::newRow("DCS 0x90") << QStringLiteral("x\u0090y") << QStringLiteral("x\uFFFDy");
+        QTest::newRow("0x9F") << QStringLiteral("\u009f") << QStringLiteral("\uFFFD");
+        QTest::newRow("tab and line break stay") << QStringLiteral("a\tb\nc") << QStringLiteral("a\tb\nc");
+        QTest::newRow("no-break space stays") << QStringLiteral("a\u00a0b") << QStringLiteral("a\u00a0b");
+    }
+
+    void controlCharactersShowAsReplacement()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(visibleText(text), shown);
+    }
+
+    // The problem list on a terminal carries no C1 control from a file.
+    void problemListCarriesNoControls()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("OLMA 2005 Reg X.txe"));
+        QVERIFY(writeBytes(file, "12/01/04\r\nX\x90\x98"
+                                 "2J\x81\r\n"));
+        const Run run = collect({QStringLiteral("--csv"), dir.filePath(QStringLiteral("out.csv")), file});
+        QCOMPARE(run.status, 1);
+        const QString csv = QString::fromUtf8(fileBytes(dir.filePath(QStringLiteral("out.csv"))));
+        for (const QString& out : {run.err, csv}) {
+            QVERIFY2(std::none_of(out.begin(), out.end(),
+                                  [](QChar c) { return c.unicode() >= 0x7f && c.unicode() <= 0x9f; }),
+                     qPrintable(out));
+        }
+        QVERIFY2(csv.contains(QStringLiteral(",X\uFFFD\uFFFD2J\uFFFD,")), qPrintable(csv));
+    }
+
+    void utf8FilesAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("lastName");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("code page") << QByteArray("\xA3\xF3"
+                                                 "dzka")
+                                   << false;
+        QTest::newRow("plain ASCII") << QByteArray("Lodzka") << false;
+        QTest::newRow("saved again as UTF-8") << QByteArray("\xC5\x81\xC3\xB3"
+                                                            "dzka")
+                                              << true;
+        QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                             "Lodzka")
+                                               << true;
+        QTest::newRow("code page that happens to pair") << QByteArray("\xC3\xB3\xA3") << false;
+    }
+
+    // The row stays as Open reads it; the problem says what probably happened.
+    void utf8FilesAreNamed()
+    {
+        QFETCH(QByteArray, lastName);
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("f.txe"));
+        const QByteArray bom = lastName.startsWith("\xEF\xBB\xBF") ? lastName.left(3) : QByteArray();
+        QVERIFY(writeBytes(file, bom + "12/01/04\r\n" + lastName.mid(bom.size()) + "\r\nAnna\r\n"));
+        FormReader reader;
+        const RegistrationRow row = reader.read(file, file);
+        const QString problem = QStringLiteral(
+            "The file looks like UTF-8 text, not the form's own code page (edited in another program?)");
+        QCOMPARE(row.problems.contains(problem), named);
+        QCOMPARE(row.date,
+                 bom.isEmpty() ? QStringLiteral("12/01/04") : QStringLiteral("\u010f\u00bb\u017c12/01/04"));
+    }
+
+    void similarNamesAreNoted_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("diacritics") << QStringLiteral("Łukasz Żółć") << QStringLiteral("Lukasz Zolc") << true;
+        QTest::newRow("repeated blanks")
+            << QStringLiteral("Jan  Maria") << QStringLiteral("Jan Maria") << true;
+        QTest::newRow("another person")
+            << QStringLiteral("Jan Maria") << QStringLiteral("Jan Marek") << false;
+        QTest::newRow("the same name is the stronger problem")
+            << QStringLiteral("Jan") << QStringLiteral("JAN") << false;
+    }
+
+    void similarNamesAreNoted()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, noted);
+        QList<RegistrationRow> rows(2);
+        rows[0].shownName = QStringLiteral("a.txe");
+        rows[1].shownName = QStringLiteral("b.txe");
+        rows[0].lastName = first;
+        rows[1].lastName = second;
+        for (RegistrationRow& r : rows) {
+            r.read = true;
+            r.passesSaveChecks = true;
+            r.firstName = QStringLiteral("Anna");
+        }
+        checkDuplicates(rows);
+        chooseCounted(rows);
+        QCOMPARE(rows[0].problems.contains(QStringLiteral("Possibly the same person as \"b.txe\".")), noted);
+        QCOMPARE(rows[1].problems.contains(QStringLiteral("Possibly the same person as \"a.txe\".")), noted);
+        if (noted)
+            QVERIFY(rows[0].counted && rows[1].counted);
+    }
+
     void csvKeepsEveryTextAText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
         QTest::newRow("formula") << QStringLiteral("=1+1") << QStringLiteral("'=1+1");
-        QTest::newRow("plus") << QStringLiteral("+48 12") << QStringLiteral("'+48 12");
+        QTest::newRow("plus") << QStringLiteral("+48 12") << QStringLiteral("+48 12");
         QTest::newRow("minus") << QStringLiteral("-2+3") << QStringLiteral("'-2+3");
         QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
         QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
@@ -263,6 +629,74 @@ private Q_SLOTS:
             << QStringLiteral("=HYPERLINK(\"x\")") << QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\"");
         QTest::newRow("lines") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
         QTest::newRow("inner equals sign") << QStringLiteral("a=b") << QStringLiteral("a=b");
+        QTest::newRow("reference") << QStringLiteral("+A1") << QStringLiteral("'+A1");
+        QTest::newRow("command") << QStringLiteral("-cmd|' /C calc'!A0")
+                                 << QStringLiteral("'-cmd|' /C calc'!A0");
+        QTest::newRow("sign and bracket") << QStringLiteral("-(1)") << QStringLiteral("'-(1)");
+        QTest::newRow("dash alone") << QStringLiteral("-") << QStringLiteral("-");
+        QTest::newRow("phone number") << QStringLiteral("+48 123 456") << QStringLiteral("+48 123 456");
+        QTest::newRow("sign before words")
+            << QStringLiteral("-5 participants") << QStringLiteral("-5 participants");
+        QTest::newRow("dash and blank") << QStringLiteral("- none") << QStringLiteral("- none");
+    }
+
+    // The CSV read by LibreOffice Calc and Gnumeric, the organisers' programs: no formula
+    // evaluates, and harmless texts read as they are, without the defence's "'".
+    void csvReadsBackInSpreadsheetPrograms()
+    {
+        const QList<std::pair<QString, bool>> texts{
+            {QStringLiteral("=1+1"), false},
+            {QStringLiteral("=HYPERLINK(\"http://example.com/\",\"Kliknij\")"), false},
+            {QStringLiteral("=HYPERLINK(\"http://example.com/\";\"Kliknij\")"), false},
+            {QStringLiteral("@SUM(1+1)"), false},
+            {QStringLiteral("+SUM(1,2)"), false},
+            {QStringLiteral("-2+3"), false},
+            {QStringLiteral("+A1"), false},
+            {QStringLiteral("-cmd|' /C calc'!A0"), false},
+            {QStringLiteral("-"), true},
+            {QStringLiteral("+48 123"), true},
+            {QStringLiteral("-5 participants"), true},
+            {QStringLiteral("a=b"), true},
+        };
+        QTemporaryDir dir;
+        QByteArray table = "\xEF\xBB\xBFtext\r\n";
+        for (const auto& [text, harmless] : texts)
+            table += csvField(Cell::ofText(text)).toUtf8() + "\r\n";
+        const QString csv = dir.filePath(QStringLiteral("in.csv"));
+        QVERIFY(writeBytes(csv, table));
+        const QString profile = dir.filePath(QStringLiteral("profile"));
+        const QList<std::pair<QString, QStringList>> clients{
+            {QStringLiteral("LibreOffice"),
+             {QStringLiteral(OLMA_SOFFICE), QStringLiteral("-env:UserInstallation=file://") + profile,
+              QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+              QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false"),
+              QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo")), csv}},
+            {QStringLiteral("Gnumeric"),
+             {QStringLiteral(OLMA_SSCONVERT), csv, dir.filePath(QStringLiteral("gnumeric.csv"))}},
+        };
+        for (const auto& [client, command] : clients) {
+            QProcess p;
+            p.start(command.front(), command.mid(1));
+            QVERIFY2(p.waitForFinished(120000) && p.exitCode() == 0,
+                     qPrintable(client + QString::fromUtf8(p.readAllStandardError())));
+            const QString out = dir.filePath(client == u"LibreOffice" ? QStringLiteral("lo/in.csv")
+                                                                      : QStringLiteral("gnumeric.csv"));
+            const QStringList lines = QString::fromUtf8(fileBytes(out))
+                                          .remove(QChar(0xFEFF))
+                                          .split(QRegularExpression(QStringLiteral("\r?\n")));
+            QVERIFY2(lines.size() > texts.size(), qPrintable(client));
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                const auto& [text, harmless] = texts[i];
+                QString got = lines[i + 1];
+                if (got.startsWith(u'"') && got.endsWith(u'"'))
+                    got = got.mid(1, got.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                if (harmless)
+                    QVERIFY2(got == text, qPrintable(client + u' ' + text + QStringLiteral(" -> ") + got));
+                else
+                    QVERIFY2(got == text || got == u'\'' + text,
+                             qPrintable(client + u' ' + text + QStringLiteral(" -> ") + got));
+            }
+        }
     }
 
     void csvKeepsEveryTextAText()
@@ -293,6 +727,12 @@ private Q_SLOTS:
         QVERIFY(shown.endsWith("\r[######################........] 3/4 files"));
         slow.finish();
         QVERIFY(shown.endsWith("\r\x1b[K"));
+
+        // Finding the files: no total is known yet, so the count alone.
+        ProgressBar searching(sink, 0, 0, 0, "entries searched");
+        for (int i = 0; i < 3; ++i)
+            searching.advance();
+        QVERIFY(shown.endsWith("\r3 entries searched\x1b[K"));
     }
 };
 
