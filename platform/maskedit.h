@@ -24,9 +24,6 @@ public:
 
     // The 8-character text that `text` gives when set, with separator `s`.
     static QString fitted(const QString& text, QChar s);
-    // Whether the user changed the box since it got the focus or was last set. Leaving it with
-    // a whole year ends the change.
-    bool changedByUser() const { return m_changed; }
     // The box's own paste, for every way of pasting: the pasted date fills it from its first
     // position, wherever the caret is.
     void paste(QClipboard::Mode mode = QClipboard::Clipboard);
@@ -39,16 +36,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+public:
+    // Throws the invalid-input error, keeping the focus here, when the user changed the box and
+    // left its year incomplete; a text the program set is never checked.
+    void validateEdit();
+
 private:
     void applyMask();
-    // Throws the invalid-input error, keeping the focus here, when the year is incomplete.
-    void validateEdit();
     // -1 when both year digits are there.
     int firstMissingYearPosition() const;
     bool isEmpty() const;
 
     QChar m_separator;
     QString m_saved;
+    // Whether the user changed the box since it got the focus or was last set. Leaving it with
+    // a whole year ends the change.
     bool m_changed = false;
     // The text as shown after the last edit, to tell a real change from a refused one.
     QString m_shown;

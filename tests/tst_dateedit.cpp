@@ -120,7 +120,8 @@ private Q_SLOTS:
         TMaskEdit box;
         box.setText(set);
         QCOMPARE(box.text(), text);
-        QVERIFY(!box.changedByUser());
+        // A text the program set is no change of the user's: the box does not check it.
+        QVERIFY_THROWS_NO_EXCEPTION(box.validateEdit());
     }
 
     void leavingWithAnIncompleteYearKeepsTheFocus()
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QTest::qWait(10);
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(QApplication::focusWidget(), form->EEmail);
-        QVERIFY(!form->MEDate->changedByUser());
+        QVERIFY_THROWS_NO_EXCEPTION(form->MEDate->validateEdit());
     }
 
     void anUntouchedBoxIsNotChecked()
