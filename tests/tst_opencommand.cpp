@@ -48,7 +48,7 @@ struct OpenFault
     std::function<void(OpenPlace&)> setup = [](OpenPlace&) {};
     bool needsRoot = false;
     bool asNobody = false; // opened as a user without root's privileges, who files' modes stop
-    std::optional<faultycalls::Status> onceOpen;
+    std::optional<faultycalls::Status> onceOpen = std::nullopt;
 };
 
 // The path the dialog answers is a symbolic link to `target`.

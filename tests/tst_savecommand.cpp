@@ -143,7 +143,7 @@ struct SavePlace
     QString target;
     TFrOLMA& form;
     ScratchMount& mount;
-    QString staysEmpty; // a folder beside, which the save must leave empty
+    QString staysEmpty = {}; // a folder beside, which the save must leave empty
     QString in(const QString& entry) const { return folder + u'/' + entry; }
 };
 
@@ -152,10 +152,10 @@ enum class Needs { Nothing, Root, Mount };
 // How a save is made to fail: what the row makes, and what the test arranges around it.
 struct SaveFault
 {
-    std::function<void(SavePlace&)> setup;
+    std::function<void(SavePlace&)> setup = nullptr;
     Needs needs = Needs::Nothing;
     bool asNobody = false; // saved as a user without root's privileges, who modes stop
-    std::optional<faultycalls::Status> onceOpen;
+    std::optional<faultycalls::Status> onceOpen = std::nullopt;
 };
 
 // A device that takes every write: a save there would never fail for want of room.
@@ -194,7 +194,7 @@ using FileSetup = std::function<void(FilePlace&)>;
 
 struct KeptFile
 {
-    FileSetup setup;
+    FileSetup setup = nullptr;
     bool needsRoot = false;
     bool asNobody = false;   // saved by a user without root's privileges, in a folder of his own
     bool isNew = false;      // no file of that name yet: no question, no status to keep
