@@ -47,7 +47,7 @@ struct OpenFault
 {
     std::function<void(OpenPlace&)> setup = [](OpenPlace&) {};
     bool needsRoot = false;
-    bool asNobody = false; // opened as a user without root's privileges, who files' modes stop
+    bool asNobody = false; // opened as "nobody" where the test runs as root, so that modes count
     std::optional<faultycalls::Status> onceOpen = std::nullopt;
 };
 

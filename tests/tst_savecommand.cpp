@@ -135,6 +135,12 @@ private:
     qint64 m_budget;
 };
 
+// The registration saved before, at `path`.
+bool oldFile(const QString& path)
+{
+    return writeBytes(path, OldBytes);
+}
+
 // What a failed save's setup works on: the folder that must stay as it was, the path the dialog
 // answers, the form and a small file system of its own.
 struct SavePlace
@@ -154,11 +160,11 @@ struct SaveFault
 {
     std::function<void(SavePlace&)> setup = nullptr;
     Needs needs = Needs::Nothing;
-    bool asNobody = false; // saved as a user without root's privileges, who modes stop
+    bool asNobody = false; // saved as "nobody", for whom the folder's mode counts
     std::optional<faultycalls::Status> onceOpen = std::nullopt;
 };
 
-// A device that takes every write: a save there would never fail for want of room.
+// A character device as /dev/null is: a save must refuse it rather than write into it.
 bool makeNullDevice(const QString& path)
 {
     return ::mknod(name(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
@@ -169,7 +175,7 @@ bool oldFileOnScratchMount(SavePlace& p)
 {
     p.folder = p.mount.path() + QStringLiteral("/shared");
     p.target = p.folder + QStringLiteral("/reg.txe");
-    return QDir().mkdir(p.folder) && writeBytes(p.target, OldBytes);
+    return QDir().mkdir(p.folder) && oldFile(p.target);
 }
 
 // A registration of a few pages where not even one more page is free.
@@ -202,11 +208,7 @@ struct KeptFile
     bool mountedOn = false;  // `other` is mounted on the name, and unmounted after the save
 };
 
-bool oldFile(const QString& path)
-{
-    return writeBytes(path, OldBytes);
-}
-
+// Mode 0640 and an extended attribute of the user's namespace.
 bool withAttribute(const QString& path)
 {
     return ::chmod(name(path).constData(), 0640) == 0 &&
@@ -214,6 +216,7 @@ bool withAttribute(const QString& path)
                                             QStringLiteral("-v"), QStringLiteral("kept"), path});
 }
 
+// Mode 0640 and an ACL entry for another user.
 bool withAcl(const QString& path)
 {
     return ::chmod(name(path).constData(), 0640) == 0 &&
@@ -518,34 +521,25 @@ private Q_SLOTS:
         row("link loop", "Invalid filename.",
             {.setup = [](SavePlace& p) { QCOMPARE(::symlink("reg.txe", name(p.target).constData()), 0); }});
         row("larger than a registration file", "File too large.", {.setup = [](SavePlace& p) {
-                QVERIFY(writeBytes(p.target, OldBytes));
+                QVERIFY(oldFile(p.target));
                 p.form.EInstitution->setText(QString(MaxRegistrationBytes, u'i'));
             }});
         // The status of the file opened fails, or it is another file: its name was taken meanwhile.
-        const auto oldFile = [](SavePlace& p) { QVERIFY(writeBytes(p.target, OldBytes)); };
+        const auto old = [](SavePlace& p) { QVERIFY(oldFile(p.target)); };
         row("status refused once open", "I/O error 1117.",
-            {.setup = oldFile, .onceOpen = faultycalls::Status::Fails});
+            {.setup = old, .onceOpen = faultycalls::Status::Fails});
         row("another file once open", "File access denied.",
-            {.setup = oldFile, .onceOpen = faultycalls::Status::AnotherFile});
+            {.setup = old, .onceOpen = faultycalls::Status::AnotherFile});
         row("read-only mount", "File access denied.",
-            {.setup =
-                 [](SavePlace& p) {
-                     QVERIFY(oldFileOnScratchMount(p));
-                     QVERIFY(p.mount.remountReadOnly());
-                 },
+            {.setup = [](SavePlace& p) { QVERIFY(oldFileOnScratchMount(p) && p.mount.remountReadOnly()); },
              .needs = Needs::Mount});
         row("full disk", "I/O error 112.",
-            {.setup =
-                 [](SavePlace& p) {
-                     QVERIFY(oldFileOnScratchMount(p));
-                     QVERIFY(fillScratchMount(p));
-                 },
+            {.setup = [](SavePlace& p) { QVERIFY(oldFileOnScratchMount(p) && fillScratchMount(p)); },
              .needs = Needs::Mount});
         row("full disk, folder closed to new files", "I/O error 112.",
             {.setup =
                  [](SavePlace& p) {
-                     QVERIFY(oldFileOnScratchMount(p));
-                     QVERIFY(fillScratchMount(p));
+                     QVERIFY(oldFileOnScratchMount(p) && fillScratchMount(p));
                      QCOMPARE(::chown(name(p.target).constData(), 65534, 65534), 0);
                      QCOMPARE(::chmod(name(p.folder).constData(), 0555), 0);
                  },
