@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -32,7 +34,36 @@ int openFiles()
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
+// What a row's setup works on: the test's folder, and the path the dialog answers.
+struct OpenPlace
+{
+    QString folder;
+    QString path;
+    QString in(const QString& name) const { return folder + u'/' + name; }
+};
+
+// How an Open is made to fail: the file the row makes, and what the test arranges around it.
+struct OpenFault
+{
+    std::function<void(OpenPlace&)> setup = [](OpenPlace&) {};
+    bool needsRoot = false;
+    bool asNobody = false; // opened as "nobody" where the test runs as root, so that modes count
+    std::optional<faultycalls::Status> onceOpen = std::nullopt;
+};
+
+// The path the dialog answers is a symbolic link to `target`.
+std::function<void(OpenPlace&)> linkTo(const char* target)
+{
+    return [target](OpenPlace& p) {
+        p.path = p.in(QStringLiteral("loop.txe"));
+        QFile::remove(p.path);
+        QCOMPARE(::symlink(target, QFile::encodeName(p.path).constData()), 0);
+    };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(OpenFault)
 
 class TestOpenCommand : public QObject
 {
@@ -75,79 +106,70 @@ private Q_SLOTS:
 
     void failedOpenChangesNothing_data()
     {
-        QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << "missing file"
-                                      << "File not found.";
-        QTest::newRow("missing folder") << "missing folder"
-                                        << "Invalid filename.";
-        QTest::newRow("a folder") << "a folder"
-                                  << "File access denied.";
-        QTest::newRow("NUL in the name") << "NUL in the name"
-                                         << "I/O error 123.";
-        QTest::newRow("file that cannot be read") << "file that cannot be read"
-                                                  << "File access denied.";
-        QTest::newRow("FIFO") << "FIFO"
-                              << "File access denied.";
-        QTest::newRow("device node") << "device node"
-                                     << "File access denied.";
-        QTest::newRow("link to an endless device") << "link to an endless device"
-                                                   << "File access denied.";
-        QTest::newRow("link to a folder") << "link to a folder"
-                                          << "File access denied.";
-        QTest::newRow("link loop") << "link loop"
-                                   << "Invalid filename.";
-        QTest::newRow("one byte over 1 MiB") << "one byte over 1 MiB"
-                                             << "File too large.";
-        QTest::newRow("sparse 1 GiB") << "sparse 1 GiB"
-                                      << "File too large.";
+        QTest::addColumn<OpenFault>("fault");
+        const auto row = [](const char* place, const char* message, const OpenFault& fault) {
+            QTest::newRow(place) << QString::fromLatin1(message) << fault;
+        };
+        row("missing file", "File not found.", {});
+        row("missing folder", "Invalid filename.",
+            {.setup = [](OpenPlace& p) { p.path = p.in(QStringLiteral("missing/reg.txe")); }});
+        row("a folder", "File access denied.", {.setup = [](OpenPlace& p) { p.path = p.folder; }});
+        row("NUL in the name", "I/O error 123.", {.setup = [](OpenPlace& p) {
+                p.path = fixturePath(QStringLiteral("full.txe")) + QChar(u'\0') + QStringLiteral("x");
+            }});
+        row("file that cannot be read", "File access denied.",
+            {.setup =
+                 [](OpenPlace& p) {
+                     p.path = p.in(QStringLiteral("secret.txe"));
+                     QVERIFY(writeBytes(p.path, fixture(QStringLiteral("full.txe"))));
+                     QCOMPARE(::chmod(QFile::encodeName(p.path).constData(), 0), 0);
+                     QCOMPARE(::chmod(QFile::encodeName(p.folder).constData(), 0755), 0);
+                 },
+             .asNobody = true});
+        row("FIFO", "File access denied.", {.setup = [](OpenPlace& p) {
+                p.path = p.in(QStringLiteral("pipe.txe"));
+                QCOMPARE(::mkfifo(QFile::encodeName(p.path).constData(), 0666), 0);
+            }});
+        row("device node", "File access denied.",
+            {.setup =
+                 [](OpenPlace& p) {
+                     p.path = p.in(QStringLiteral("zero.txe"));
+                     QCOMPARE(::mknod(QFile::encodeName(p.path).constData(), S_IFCHR | 0666, makedev(1, 5)),
+                              0);
+                 },
+             .needsRoot = true});
+        row("link to an endless device", "File access denied.", {.setup = linkTo("/dev/zero")});
+        row("link to a folder", "File access denied.", {.setup = linkTo(".")});
+        row("link loop", "Invalid filename.", {.setup = linkTo("loop.txe")});
+        row("one byte over 1 MiB", "File too large.", {.setup = [](OpenPlace& p) {
+                p.path = p.in(QStringLiteral("large.txe"));
+                QVERIFY(writeBytes(
+                    p.path,
+                    fixture(QStringLiteral("full.txe")).leftJustified(MaxRegistrationBytes + 1, 'x')));
+            }});
+        row("sparse 1 GiB", "File too large.", {.setup = [](OpenPlace& p) {
+                p.path = p.in(QStringLiteral("sparse.txe"));
+                QVERIFY(writeBytes(p.path, fixture(QStringLiteral("full.txe"))));
+                QVERIFY(QFile::resize(p.path, qint64(1) << 30));
+            }});
         // The status of the file opened fails, or it is another file: its name was taken meanwhile.
-        QTest::newRow("status refused once open") << "status refused once open"
-                                                  << "I/O error 1117.";
-        QTest::newRow("another file once open") << "another file once open"
-                                                << "File access denied.";
+        const auto full = [](OpenPlace& p) { p.path = fixturePath(QStringLiteral("full.txe")); };
+        row("status refused once open", "I/O error 1117.",
+            {.setup = full, .onceOpen = faultycalls::Status::Fails});
+        row("another file once open", "File access denied.",
+            {.setup = full, .onceOpen = faultycalls::Status::AnotherFile});
     }
     void failedOpenChangesNothing()
     {
-        QFETCH(QString, place);
-        QString path = m_dir.filePath(QStringLiteral("missing.txe"));
-        if (place == u"missing folder")
-            path = m_dir.filePath(QStringLiteral("missing/reg.txe"));
-        else if (place == u"a folder")
-            path = m_dir.path();
-        else if (place == u"NUL in the name")
-            path = fixturePath(QStringLiteral("full.txe")) + QChar(u'\0') + QStringLiteral("x");
-        else if (place == u"file that cannot be read") {
-            path = m_dir.filePath(QStringLiteral("secret.txe"));
-            QVERIFY(writeBytes(path, fixture(QStringLiteral("full.txe"))));
-            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
-            QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-        } else if (place == u"FIFO") {
-            path = m_dir.filePath(QStringLiteral("pipe.txe"));
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
-        } else if (place == u"device node") {
-            if (!runningAsRoot())
-                QSKIP("needs root to make a device node");
-            path = m_dir.filePath(QStringLiteral("zero.txe"));
-            QCOMPARE(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
-        } else if (place.startsWith(u"link")) {
-            const QByteArray target = place == u"link loop"          ? "loop.txe"
-                                      : place == u"link to a folder" ? "."
-                                                                     : "/dev/zero";
-            path = m_dir.filePath(QStringLiteral("loop.txe"));
-            QFile::remove(path);
-            QCOMPARE(::symlink(target.constData(), QFile::encodeName(path).constData()), 0);
-        } else if (place == u"one byte over 1 MiB") {
-            path = m_dir.filePath(QStringLiteral("large.txe"));
-            QVERIFY(writeBytes(
-                path, fixture(QStringLiteral("full.txe")).leftJustified(MaxRegistrationBytes + 1, 'x')));
-        } else if (place.endsWith(u"once open")) {
-            path = fixturePath(QStringLiteral("full.txe"));
-        } else if (place == u"sparse 1 GiB") {
-            path = m_dir.filePath(QStringLiteral("sparse.txe"));
-            QVERIFY(writeBytes(path, fixture(QStringLiteral("full.txe"))));
-            QVERIFY(QFile::resize(path, qint64(1) << 30));
-        }
+        QFETCH(OpenFault, fault);
+        if (fault.needsRoot && !runningAsRoot())
+            QSKIP("needs root to make a device node");
+        OpenPlace place{m_dir.path(), m_dir.filePath(QStringLiteral("missing.txe"))};
+        fault.setup(place);
+        if (QTest::currentTestFailed())
+            return;
+        const QString& path = place.path;
         ShownForm form;
         fillSome(*form);
         const QStringList before = formSnapshot(*form);
@@ -158,11 +180,10 @@ private Q_SLOTS:
             // A FIFO or a device would hold a blocking open or read for good.
             Deadline deadline(10);
             std::optional<AsUnprivilegedUser> user;
-            if (runningAsRoot() && place == u"file that cannot be read")
+            if (runningAsRoot() && fault.asNobody)
                 user.emplace();
-            if (place.endsWith(u"once open"))
-                faultycalls::breakNextStatus(place.startsWith(u"status") ? faultycalls::Status::Fails
-                                                                         : faultycalls::Status::AnotherFile);
+            if (fault.onceOpen)
+                faultycalls::breakNextStatus(*fault.onceOpen);
             form->SBOpen->click();
             faultycalls::clear();
         }

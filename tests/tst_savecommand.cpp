@@ -22,6 +22,8 @@
 #include <QTest>
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -133,7 +135,121 @@ private:
     qint64 m_budget;
 };
 
+// The registration saved before, at `path`.
+bool oldFile(const QString& path)
+{
+    return writeBytes(path, OldBytes);
+}
+
+// What a failed save's setup works on: the folder that must stay as it was, the path the dialog
+// answers, the form and a small file system of its own.
+struct SavePlace
+{
+    QString folder;
+    QString target;
+    TFrOLMA& form;
+    ScratchMount& mount;
+    QString staysEmpty = {}; // a folder beside, which the save must leave empty
+    QString in(const QString& entry) const { return folder + u'/' + entry; }
+};
+
+enum class Needs { Nothing, Root, Mount };
+
+// How a save is made to fail: what the row makes, and what the test arranges around it.
+struct SaveFault
+{
+    std::function<void(SavePlace&)> setup = nullptr;
+    Needs needs = Needs::Nothing;
+    bool asNobody = false; // saved as "nobody", for whom the folder's mode counts
+    std::optional<faultycalls::Status> onceOpen = std::nullopt;
+};
+
+// A character device as /dev/null is: a save must refuse it rather than write into it.
+bool makeNullDevice(const QString& path)
+{
+    return ::mknod(name(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// The old file in a folder of its own on the scratch mount.
+bool oldFileOnScratchMount(SavePlace& p)
+{
+    p.folder = p.mount.path() + QStringLiteral("/shared");
+    p.target = p.folder + QStringLiteral("/reg.txe");
+    return QDir().mkdir(p.folder) && oldFile(p.target);
+}
+
+// A registration of a few pages where not even one more page is free.
+bool fillScratchMount(SavePlace& p)
+{
+    p.form.RTTitle->setText(QString(12 * 1024, u't'));
+    QFile filler(p.mount.path() + QStringLiteral("/filler"));
+    const QByteArray more(256 * 1024, 'f');
+    return filler.open(QIODevice::WriteOnly) && (filler.write(more) != more.size() || !filler.flush());
+}
+
+// The file a save writes, as a row makes it.
+struct FilePlace
+{
+    QString folder; // the test's folder at first
+    QString target; // the name the dialog answers
+    QString other;  // a second name in the test's folder
+    QString in(const QString& entry) const { return folder + u'/' + entry; }
+};
+
+using FileSetup = std::function<void(FilePlace&)>;
+
+struct KeptFile
+{
+    FileSetup setup = nullptr;
+    bool needsRoot = false;
+    bool asNobody = false;   // saved by a user without root's privileges, in a folder of his own
+    bool isNew = false;      // no file of that name yet: no question, no status to keep
+    bool secondName = false; // `other` is the same file and shows the save too
+    bool mountedOn = false;  // `other` is mounted on the name, and unmounted after the save
+};
+
+// Mode 0640 and an extended attribute of the user's namespace.
+bool withAttribute(const QString& path)
+{
+    return ::chmod(name(path).constData(), 0640) == 0 &&
+           run(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.x"),
+                                            QStringLiteral("-v"), QStringLiteral("kept"), path});
+}
+
+// Mode 0640 and an ACL entry for another user.
+bool withAcl(const QString& path)
+{
+    return ::chmod(name(path).constData(), 0640) == 0 &&
+           run(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:1234:rw-"), path});
+}
+
+bool givenToNobody(const QString& path, gid_t group = 65534)
+{
+    return ::chown(name(path).constData(), 65534, group) == 0;
+}
+
+// The old file under the target's name and under `other`.
+void hardLinked(FilePlace& p)
+{
+    QVERIFY(oldFile(p.target));
+    QCOMPARE(::link(name(p.target).constData(), name(p.other).constData()), 0);
+}
+
+// The unprivileged user's folder is his own.
+bool nobodysFolder(FilePlace& p, gid_t group, mode_t mode)
+{
+    const QString parent = p.folder;
+    p.folder = p.in(QStringLiteral("shared"));
+    p.target = p.in(QStringLiteral("reg.txe"));
+    return QDir().mkdir(p.folder) && ::chmod(name(parent).constData(), 0755) == 0 &&
+           givenToNobody(p.folder, group) && ::chmod(name(p.folder).constData(), mode) == 0;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SaveFault)
+Q_DECLARE_METATYPE(KeptFile)
+Q_DECLARE_METATYPE(FileSetup)
 
 class TestSaveCommand : public QObject
 {
@@ -141,6 +257,10 @@ class TestSaveCommand : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    FilePlace filePlace() const
+    {
+        return {m_dir->path(), path(QStringLiteral("reg.txe")), path(QStringLiteral("other.txe"))};
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -363,99 +483,85 @@ private Q_SLOTS:
     // was, nothing half-written is left and no file stays open.
     void failedSave_data()
     {
-        QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing folder") << "missing folder"
-                                        << "Invalid filename.";
-        QTest::newRow("name too long") << "name too long"
-                                       << "I/O error 123.";
-        QTest::newRow("NUL in the name") << "NUL in the name"
-                                         << "I/O error 123.";
-        QTest::newRow("a folder chosen") << "a folder chosen"
-                                         << "File access denied.";
-        QTest::newRow("FIFO") << "FIFO"
-                              << "File access denied.";
-        QTest::newRow("device node") << "device node"
-                                     << "File access denied.";
-        QTest::newRow("link to a device") << "link to a device"
-                                          << "File access denied.";
-        QTest::newRow("dangling link") << "dangling link"
-                                       << "File access denied.";
-        QTest::newRow("link loop") << "link loop"
-                                   << "Invalid filename.";
-        QTest::newRow("larger than a registration file") << "larger than a registration file"
-                                                         << "File too large.";
+        QTest::addColumn<SaveFault>("fault");
+        const auto row = [](const char* place, const char* message, const SaveFault& fault) {
+            QTest::newRow(place) << QString::fromLatin1(message) << fault;
+        };
+        row("missing folder", "Invalid filename.",
+            {.setup = [](SavePlace& p) { p.target = p.in(QStringLiteral("missing/reg.txe")); }});
+        row("name too long", "I/O error 123.",
+            {.setup = [](SavePlace& p) { p.target = p.in(QString(300, u'n') + QStringLiteral(".txe")); }});
+        row("NUL in the name", "I/O error 123.", {.setup = [](SavePlace& p) {
+                p.target = p.in(QStringLiteral("reg") + QChar(u'\0') + QStringLiteral("x.txe"));
+            }});
+        row("a folder chosen", "File access denied.",
+            {.setup = [](SavePlace& p) { QVERIFY(QDir().mkdir(p.target)); }});
+        row("FIFO", "File access denied.",
+            {.setup = [](SavePlace& p) { QCOMPARE(::mkfifo(name(p.target).constData(), 0666), 0); }});
+        row("device node", "File access denied.",
+            {.setup =
+                 [](SavePlace& p) {
+                     QVERIFY(makeNullDevice(p.in(QStringLiteral("node"))));
+                     p.target = p.in(QStringLiteral("node"));
+                 },
+             .needs = Needs::Root});
+        row("link to a device", "File access denied.",
+            {.setup =
+                 [](SavePlace& p) {
+                     QVERIFY(makeNullDevice(p.in(QStringLiteral("node"))));
+                     QCOMPARE(::symlink("node", name(p.target).constData()), 0);
+                 },
+             .needs = Needs::Root});
+        row("dangling link", "File access denied.", {.setup = [](SavePlace& p) {
+                QCOMPARE(::symlink("elsewhere/created.txe", name(p.target).constData()), 0);
+                QVERIFY(QDir().mkdir(p.in(QStringLiteral("elsewhere"))));
+                p.staysEmpty = p.in(QStringLiteral("elsewhere"));
+            }});
+        row("link loop", "Invalid filename.",
+            {.setup = [](SavePlace& p) { QCOMPARE(::symlink("reg.txe", name(p.target).constData()), 0); }});
+        row("larger than a registration file", "File too large.", {.setup = [](SavePlace& p) {
+                QVERIFY(oldFile(p.target));
+                p.form.EInstitution->setText(QString(MaxRegistrationBytes, u'i'));
+            }});
         // The status of the file opened fails, or it is another file: its name was taken meanwhile.
-        QTest::newRow("status refused once open") << "status refused once open"
-                                                  << "I/O error 1117.";
-        QTest::newRow("another file once open") << "another file once open"
-                                                << "File access denied.";
-        QTest::newRow("read-only mount") << "read-only mount"
-                                         << "File access denied.";
-        QTest::newRow("full disk") << "full disk"
-                                   << "I/O error 112.";
-        QTest::newRow("full disk, folder closed to new files") << "full disk, folder closed to new files"
-                                                               << "I/O error 112.";
+        const auto old = [](SavePlace& p) { QVERIFY(oldFile(p.target)); };
+        row("status refused once open", "I/O error 1117.",
+            {.setup = old, .onceOpen = faultycalls::Status::Fails});
+        row("another file once open", "File access denied.",
+            {.setup = old, .onceOpen = faultycalls::Status::AnotherFile});
+        row("read-only mount", "File access denied.",
+            {.setup = [](SavePlace& p) { QVERIFY(oldFileOnScratchMount(p) && p.mount.remountReadOnly()); },
+             .needs = Needs::Mount});
+        row("full disk", "I/O error 112.",
+            {.setup = [](SavePlace& p) { QVERIFY(oldFileOnScratchMount(p) && fillScratchMount(p)); },
+             .needs = Needs::Mount});
+        row("full disk, folder closed to new files", "I/O error 112.",
+            {.setup =
+                 [](SavePlace& p) {
+                     QVERIFY(oldFileOnScratchMount(p) && fillScratchMount(p));
+                     QCOMPARE(::chown(name(p.target).constData(), 65534, 65534), 0);
+                     QCOMPARE(::chmod(name(p.folder).constData(), 0555), 0);
+                 },
+             .needs = Needs::Mount,
+             .asNobody = true});
     }
     void failedSave()
     {
-        QFETCH(QString, place);
+        QFETCH(SaveFault, fault);
         ScratchMount mount(64 * 1024);
-        QString folder = m_dir->path();
-        QString target = path(QStringLiteral("reg.txe"));
-        const QByteArray node = name(path(QStringLiteral("node")));
+        if (fault.needs == Needs::Root && !runningAsRoot())
+            QSKIP("needs root to make a device node");
+        if (fault.needs == Needs::Mount && !mount.mounted())
+            QSKIP("needs root to mount a small tmpfs");
         ShownForm form;
         fillRequired(*form);
-        if (place == u"missing folder") {
-            target = path(QStringLiteral("missing/reg.txe"));
-        } else if (place == u"name too long") {
-            target = path(QString(300, u'n') + QStringLiteral(".txe"));
-        } else if (place == u"NUL in the name") {
-            target = path(QStringLiteral("reg") + QChar(u'\0') + QStringLiteral("x.txe"));
-        } else if (place == u"a folder chosen") {
-            QVERIFY(QDir().mkdir(target));
-        } else if (place == u"FIFO") {
-            QCOMPARE(::mkfifo(name(target).constData(), 0666), 0);
-        } else if (place == u"device node" || place == u"link to a device") {
-            if (!runningAsRoot())
-                QSKIP("needs root to make a device node");
-            QCOMPARE(::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
-            if (place == u"device node")
-                target = path(QStringLiteral("node"));
-            else
-                QCOMPARE(::symlink("node", name(target).constData()), 0);
-        } else if (place == u"dangling link") {
-            QCOMPARE(::symlink("elsewhere/created.txe", name(target).constData()), 0);
-            QVERIFY(QDir().mkdir(path(QStringLiteral("elsewhere"))));
-        } else if (place == u"link loop") {
-            QCOMPARE(::symlink("reg.txe", name(target).constData()), 0);
-        } else if (place == u"larger than a registration file") {
-            QVERIFY(writeBytes(target, OldBytes));
-            form->EInstitution->setText(QString(MaxRegistrationBytes, u'i'));
-        } else if (place.endsWith(u"once open")) {
-            QVERIFY(writeBytes(target, OldBytes));
-        } else {
-            if (!mount.mounted())
-                QSKIP("needs root to mount a small tmpfs");
-            folder = mount.path() + QStringLiteral("/shared");
-            QVERIFY(QDir().mkdir(folder));
-            target = folder + QStringLiteral("/reg.txe");
-            QVERIFY(writeBytes(target, OldBytes));
-            if (place == u"read-only mount") {
-                QVERIFY(mount.remountReadOnly());
-            } else {
-                // A registration of a few pages where not even one more page is free.
-                form->RTTitle->setText(QString(12 * 1024, u't'));
-                QFile filler(mount.path() + QStringLiteral("/filler"));
-                QVERIFY(filler.open(QIODevice::WriteOnly));
-                const QByteArray more(256 * 1024, 'f');
-                QVERIFY(filler.write(more) != more.size() || !filler.flush());
-            }
-            if (place == u"full disk, folder closed to new files") {
-                QCOMPARE(::chown(name(target).constData(), 65534, 65534), 0);
-                QCOMPARE(::chmod(name(folder).constData(), 0555), 0);
-            }
-        }
+        SavePlace place{m_dir->path(), path(QStringLiteral("reg.txe")), *form, mount};
+        fault.setup(place);
+        if (QTest::currentTestFailed())
+            return;
+        const QString& folder = place.folder;
+        const QString& target = place.target;
         const QStringList before = folderState(folder);
         MessageRecorder messages(Answer::Yes);
         FileDialogAnswers dialog(target);
@@ -464,11 +570,10 @@ private Q_SLOTS:
             // A FIFO would hold a blocking open for good.
             Deadline deadline(10);
             std::optional<AsUnprivilegedUser> user;
-            if (place.contains(u"closed"))
+            if (fault.asNobody)
                 user.emplace();
-            if (place.endsWith(u"once open"))
-                faultycalls::breakNextStatus(place.startsWith(u"status") ? faultycalls::Status::Fails
-                                                                         : faultycalls::Status::AnotherFile);
+            if (fault.onceOpen)
+                faultycalls::breakNextStatus(*fault.onceOpen);
             form->SBSave->click();
             faultycalls::clear();
         }
@@ -478,8 +583,8 @@ private Q_SLOTS:
         QTEST(messages.shown.last().text, "message");
         QCOMPARE(folderState(folder), before);
         QCOMPARE(openFiles(), filesBefore);
-        if (place == u"dangling link")
-            QCOMPARE(entries(path(QStringLiteral("elsewhere"))), QStringList());
+        if (!place.staysEmpty.isEmpty())
+            QCOMPARE(entries(place.staysEmpty), QStringList());
     }
 
     // A file created and then refused (its status cannot be had) is removed, its descriptor
@@ -498,26 +603,27 @@ private Q_SLOTS:
     // one; what is left beside it is a temporary file, never the registration's name.
     void killedWhileWriting_data()
     {
-        QTest::addColumn<QString>("place");
+        QTest::addColumn<FileSetup>("setup");
         QTest::addColumn<int>("write");
         QTest::addColumn<QByteArray>("left");
-        QTest::newRow("new file") << "new file" << 1 << QByteArray();
-        QTest::newRow("file replaced") << "file replaced" << 1 << OldBytes;
-        QTest::newRow("written in place, at its first write") << "hard link" << 1 << OldBytes;
+        const FileSetup replaced = [](FilePlace& p) { QVERIFY(oldFile(p.target)); };
+        QTest::newRow("new file") << FileSetup([](FilePlace&) {}) << 1 << QByteArray();
+        QTest::newRow("file replaced") << replaced << 1 << OldBytes;
+        QTest::newRow("written in place, at its first write") << FileSetup(hardLinked) << 1 << OldBytes;
         // The new bytes past the old end come first; the old ones are overwritten last.
-        QTest::newRow("written in place, at its second write") << "hard link" << 2 << QByteArray("tail");
+        QTest::newRow("written in place, at its second write")
+            << FileSetup(hardLinked) << 2 << QByteArray("tail");
     }
     void killedWhileWriting()
     {
-        QFETCH(QString, place);
+        QFETCH(FileSetup, setup);
         QFETCH(int, write);
         QFETCH(QByteArray, left);
-        const QString target = path(QStringLiteral("reg.txe"));
-        if (place != u"new file")
-            QVERIFY(writeBytes(target, OldBytes));
-        if (place == u"hard link")
-            QCOMPARE(::link(name(target).constData(), name(path(QStringLiteral("other.txe"))).constData()),
-                     0);
+        FilePlace place = filePlace();
+        setup(place);
+        if (QTest::currentTestFailed())
+            return;
+        const QString& target = place.target;
         ShownForm form;
         fillRequired(*form);
         const QByteArray content = registrationBytes(*form);
@@ -567,100 +673,114 @@ private Q_SLOTS:
     // ACL and extended attributes, also when the folder would give a new file others.
     void savedFileStaysWhatItWas_data()
     {
-        QTest::addColumn<QString>("place");
-        for (const char* place :
-             {"hard link", "other owner", "bind mount", "long name", "new long name", "link to a file", "ACL",
-              "extended attribute", "folder's default ACL", "unprivileged user's own file", "setgid folder"})
-            QTest::newRow(place) << QString::fromLatin1(place);
+        QTest::addColumn<KeptFile>("file");
+        const auto row = [](const char* place, const KeptFile& file) { QTest::newRow(place) << file; };
+        row("hard link", {.setup = hardLinked, .secondName = true});
+        row("other owner", {.setup =
+                                [](FilePlace& p) {
+                                    QVERIFY(oldFile(p.target));
+                                    QVERIFY(givenToNobody(p.target));
+                                    QCOMPARE(::chmod(name(p.target).constData(), 0664), 0);
+                                },
+                            .needsRoot = true});
+        row("bind mount", {.setup =
+                               [](FilePlace& p) {
+                                   QVERIFY(oldFile(p.other));
+                                   QVERIFY(writeBytes(p.target, QByteArray()));
+                                   QCOMPARE(::mount(name(p.other).constData(), name(p.target).constData(),
+                                                    nullptr, MS_BIND, nullptr),
+                                            0);
+                               },
+                           .needsRoot = true,
+                           .secondName = true,
+                           .mountedOn = true});
+        // Only the name with the temporary suffix beside it is too long.
+        row("long name", {.setup = [](FilePlace& p) {
+                QVERIFY(oldFile(p.target));
+                const QString longName = p.in(QString(250, u'l'));
+                QVERIFY(QFile::rename(p.target, longName));
+                p.target = longName;
+            }});
+        row("new long name",
+            {.setup = [](FilePlace& p) { p.target = p.in(QString(250, u'l')); }, .isNew = true});
+        row("link to a file", {.setup =
+                                   [](FilePlace& p) {
+                                       QVERIFY(oldFile(p.other));
+                                       QCOMPARE(::symlink("other.txe", name(p.target).constData()), 0);
+                                   },
+                               .secondName = true});
+        row("ACL", {.setup = [](FilePlace& p) { QVERIFY(oldFile(p.target) && withAcl(p.target)); }});
+        row("extended attribute",
+            {.setup = [](FilePlace& p) { QVERIFY(oldFile(p.target) && withAttribute(p.target)); }});
+        row("folder's default ACL", {.setup = [](FilePlace& p) {
+                QVERIFY(oldFile(p.target));
+                QVERIFY(run(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                                        QStringLiteral("u:1234:rw-"), p.folder}));
+            }});
+        row("unprivileged user's own file",
+            {.setup =
+                 [](FilePlace& p) {
+                     QVERIFY(nobodysFolder(p, 65534, 0755));
+                     QVERIFY(oldFile(p.target) && withAttribute(p.target) && withAcl(p.target));
+                     QVERIFY(givenToNobody(p.target));
+                 },
+             .needsRoot = true,
+             .asNobody = true});
+        row("setgid folder", {.setup =
+                                  [](FilePlace& p) {
+                                      QVERIFY(nobodysFolder(p, 100, 02775));
+                                      QVERIFY(oldFile(p.target) && withAttribute(p.target));
+                                      QVERIFY(givenToNobody(p.target));
+                                  },
+                              .needsRoot = true,
+                              .asNobody = true});
     }
     void savedFileStaysWhatItWas()
     {
-        QFETCH(QString, place);
-        const bool unprivileged = place == u"unprivileged user's own file" || place == u"setgid folder";
-        if ((place == u"other owner" || place == u"bind mount" || unprivileged) && !runningAsRoot())
+        QFETCH(KeptFile, file);
+        if (file.needsRoot && !runningAsRoot())
             QSKIP("needs root");
-        // The unprivileged user's folder is his own.
-        const QString folder = unprivileged ? path(QStringLiteral("shared")) : m_dir->path();
-        if (unprivileged) {
-            QVERIFY(QDir().mkdir(folder));
-            QCOMPARE(::chmod(name(m_dir->path()).constData(), 0755), 0);
-            QCOMPARE(::chown(name(folder).constData(), 65534, place == u"setgid folder" ? 100 : 65534), 0);
-            QCOMPARE(::chmod(name(folder).constData(), place == u"setgid folder" ? 02775 : 0755), 0);
-        }
-        QString target = folder + QStringLiteral("/reg.txe");
-        const QString other = path(QStringLiteral("other.txe"));
-        if (place != u"new long name")
-            QVERIFY(
-                writeBytes(place == u"link to a file" || place == u"bind mount" ? other : target, OldBytes));
-        if (place == u"hard link") {
-            QCOMPARE(::link(name(target).constData(), name(other).constData()), 0);
-        } else if (place == u"other owner") {
-            QCOMPARE(::chown(name(target).constData(), 65534, 65534), 0);
-            QCOMPARE(::chmod(name(target).constData(), 0664), 0);
-        } else if (place == u"bind mount") {
-            QVERIFY(writeBytes(target, QByteArray()));
-            QCOMPARE(::mount(name(other).constData(), name(target).constData(), nullptr, MS_BIND, nullptr),
-                     0);
-        } else if (place.endsWith(u"long name")) {
-            // Only the name with the temporary suffix beside it is too long.
-            const QString longName = path(QString(250, u'l'));
-            if (place == u"long name")
-                QVERIFY(QFile::rename(target, longName));
-            target = longName;
-        } else if (place == u"link to a file") {
-            QCOMPARE(::symlink("other.txe", name(target).constData()), 0);
-        } else if (place == u"folder's default ACL") {
-            QVERIFY(run(QStringLiteral("setfacl"),
-                        {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:1234:rw-"), folder}));
-        } else if (place != u"ACL") {
-            QCOMPARE(::chmod(name(target).constData(), 0640), 0);
-            QVERIFY(run(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.x"),
-                                                     QStringLiteral("-v"), QStringLiteral("kept"), target}));
-        }
-        if (place == u"ACL" || place == u"unprivileged user's own file") {
-            QCOMPARE(::chmod(name(target).constData(), 0640), 0);
-            QVERIFY(
-                run(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:1234:rw-"), target}));
-        }
-        if (unprivileged)
-            QCOMPARE(::chown(name(target).constData(), 65534, 65534), 0);
+        FilePlace place = filePlace();
+        file.setup(place);
+        if (QTest::currentTestFailed())
+            return;
+        const QString& folder = place.folder;
+        const QString& target = place.target;
+        const QString& other = place.other;
         const struct stat before = statusOf(target);
         const QStringList attributesBefore = attributes(target);
+        const QString linkBefore = QFile::symLinkTarget(target);
         ShownForm form;
         fillRequired(*form);
         MessageRecorder messages(Answer::Yes);
         FileDialogAnswers dialog(target);
         {
             std::optional<AsUnprivilegedUser> user;
-            if (unprivileged)
+            if (file.asNobody)
                 user.emplace();
             form->SBSave->click();
         }
-        if (place == u"bind mount")
+        if (file.mountedOn)
             ::umount2(name(target).constData(), MNT_DETACH);
-        QCOMPARE(messages.texts().mid(1), place == u"new long name"
-                                              ? QStringList()
-                                              : QStringList{QStringLiteral("File exists overwrite?")});
+        QCOMPARE(messages.texts().mid(1),
+                 file.isNew ? QStringList() : QStringList{QStringLiteral("File exists overwrite?")});
         QCOMPARE(messages.shown.last().kind, Kind::Information);
         const QByteArray saved = registrationBytes(*form);
-        if (place == u"hard link" || place == u"link to a file" || place == u"bind mount")
+        if (file.secondName)
             QCOMPARE(fileBytes(other), saved);
-        if (place != u"bind mount")
+        if (!file.mountedOn)
             QCOMPARE(fileBytes(target), saved);
         const struct stat after = statusOf(target);
-        if (place != u"new long name") {
+        if (!file.isNew) {
             QCOMPARE(after.st_mode, before.st_mode);
             QCOMPARE(after.st_uid, before.st_uid);
             QCOMPARE(after.st_gid, before.st_gid);
             QCOMPARE(after.st_nlink, before.st_nlink);
             QCOMPARE(attributes(target), attributesBefore);
         }
-        if (place == u"link to a file")
-            QCOMPARE(QFile::symLinkTarget(target), other);
-        const int names =
-            place == u"hard link" || place == u"link to a file" || place == u"bind mount" ? 2 : 1;
-        QCOMPARE(entries(m_dir->path()).size(), names);
-        if (unprivileged)
+        QCOMPARE(QFile::symLinkTarget(target), linkBefore);
+        QCOMPARE(entries(m_dir->path()).size(), file.secondName ? 2 : 1);
+        if (file.asNobody)
             QCOMPARE(entries(folder), QStringList{QStringLiteral("reg.txe")});
     }
 
