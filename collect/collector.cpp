@@ -3,6 +3,8 @@
 #include "collect/columns.h"
 #include "collect/csvtable.h"
 #include "collect/formreader.h"
+#include "collect/formsoutput.h"
+#include "collect/formspdf.h"
 #include "collect/inputfiles.h"
 #include "collect/progressbar.h"
 #include "collect/rowchecks.h"
@@ -38,18 +40,20 @@ struct Outputs
 {
     QString workbook;
     QString csv;
+    FormsRequest forms;
 };
+
+void progressText(const QByteArray& text)
+{
+    std::fputs(text.constData(), stderr);
+    std::fflush(stderr);
+}
 
 // Takes the list of files: it is gone before the outputs are made.
 // NOLINTNEXTLINE(performance-unnecessary-value-param): taken by value so that it is freed here.
 QList<RegistrationRow> readAll(QList<InputFile> files, FormReader& reader)
 {
-    ProgressBar progress(
-        [](const QByteArray& text) {
-            std::fputs(text.constData(), stderr);
-            std::fflush(stderr);
-        },
-        files.size());
+    ProgressBar progress(progressText, files.size());
     const bool onTerminal = isatty(STDERR_FILENO);
     QList<RegistrationRow> rows;
     rows.reserve(files.size());
@@ -88,7 +92,7 @@ void writeOutputs(const Outputs& out, const QList<RegistrationRow>& rows, const 
     }
 }
 
-int report(const QList<RegistrationRow>& rows, const Outputs& out)
+int report(const QList<RegistrationRow>& rows, const Outputs& out, int printedPages)
 {
     int withProblems = 0;
     for (const RegistrationRow& r : rows) {
@@ -99,10 +103,12 @@ int report(const QList<RegistrationRow>& rows, const Outputs& out)
         print(stderr, visibleText(line).replace(u'\n', u' ') + u'\n');
     }
     QStringList written;
-    for (const QString& path : {out.workbook, out.csv}) {
+    for (const QString& path : {out.workbook, out.csv, out.forms.pdf}) {
         if (!path.isEmpty())
             written << path;
     }
+    if (out.forms.print)
+        written << QStringLiteral("a print job of %1 pages").arg(printedPages);
     print(stdout, QStringLiteral("Collected %1 %2 (%3 with problems) into %4.\n")
                       .arg(rows.size())
                       .arg(rows.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
@@ -128,13 +134,27 @@ std::optional<int> parseCommandLine(const QStringList& arguments, Request& reque
     const QCommandLineOption workbookOption(
         {QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral(
-            "Write the workbook (XLSX) to <file>; registrations.xlsx when neither this nor --csv is given."),
+            "Write the workbook (XLSX) to <file>; registrations.xlsx when no other output is named."),
         QStringLiteral("file"));
     const QCommandLineOption csvOption(QStringLiteral("csv"),
                                        QStringLiteral("Write the registrations as CSV to <file>."),
                                        QStringLiteral("file"));
+    const QCommandLineOption formsOption(
+        QStringLiteral("forms"),
+        QStringLiteral("Write every registration as its paper form, one page each, to the PDF <file>."),
+        QStringLiteral("file"));
+    const QCommandLineOption printOption(
+        QStringLiteral("print"),
+        QStringLiteral("Print every registration as its paper form, as one job to the default printer."));
+    const QCommandLineOption paperOption(
+        QStringLiteral("paper"),
+        QStringLiteral("The forms' paper, a4 or letter; the default printer's with --print, A4 otherwise."),
+        QStringLiteral("size"));
     parser.addOption(workbookOption);
     parser.addOption(csvOption);
+    parser.addOption(formsOption);
+    parser.addOption(printOption);
+    parser.addOption(paperOption);
     parser.addPositionalArgument(
         QStringLiteral("PATH"),
         QStringLiteral("A .txe file, or a folder searched for .txe files with its subfolders."),
@@ -157,8 +177,19 @@ std::optional<int> parseCommandLine(const QStringList& arguments, Request& reque
         complain(QStringLiteral("no input: name one or more .txe files or folders.") + tryHelp);
         return exitstatus::Failed;
     }
-    request.out = {parser.value(workbookOption), parser.value(csvOption)};
-    if (request.out.workbook.isEmpty() && request.out.csv.isEmpty())
+    request.out.workbook = parser.value(workbookOption);
+    request.out.csv = parser.value(csvOption);
+    request.out.forms.pdf = parser.value(formsOption);
+    request.out.forms.print = parser.isSet(printOption);
+    if (parser.isSet(paperOption)) {
+        request.out.forms.paper = namedPaper(parser.value(paperOption));
+        if (!request.out.forms.paper) {
+            complain(QStringLiteral("unknown paper: ") + parser.value(paperOption) +
+                     QStringLiteral(" (a4 or letter).") + tryHelp);
+            return exitstatus::Failed;
+        }
+    }
+    if (request.out.workbook.isEmpty() && request.out.csv.isEmpty() && !request.out.forms.wanted())
         request.out.workbook = QStringLiteral("registrations.xlsx");
     return std::nullopt;
 }
@@ -175,10 +206,16 @@ int collect(const Request& request)
         return exitstatus::Failed;
     }
     try {
+        // Without the printer's paper there is nothing to print on: said before any file is read.
+        const FormsRequest& forms = request.out.forms;
+        const Paper paper = forms.wanted() ? formsPaper(forms) : Paper();
         FormReader reader;
+        if (forms.wanted())
+            reader.keepFiles();
         const QList<RegistrationRow> rows = readAll(std::move(inputs.files), reader);
         writeOutputs(request.out, rows, reader.captions());
-        return report(rows, request.out);
+        const int pages = forms.wanted() ? deliverForms(forms, rows, reader, paper, progressText) : 0;
+        return report(rows, request.out, pages);
     } catch (const PlatformError& e) {
         complain(e.message());
     } catch (const std::exception& e) {
