@@ -1,9 +1,13 @@
 // olma-collect on generated folders of 1,000 and 10,000 registrations, each run in a process of
-// its own: files per second, and the peak memory of 10,000 against that of 1,000.
+// its own: files per second, and the peak memory of 10,000 against that of 1,000. Then the
+// 1,000 as paper forms in one PDF: pages per second and bytes per page, against the workbook's
+// run of the same files.
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -19,6 +24,8 @@ namespace {
 
 constexpr double SecondsTarget = 5.0;
 constexpr double PeakRatioTarget = 1.5;
+constexpr double PagesPerSecondTarget = 50;
+constexpr double BytesPerPageTarget = 20 * 1024;
 
 // A registration as Save writes it, in the code page's bytes; every person is another.
 QByteArray registration(int i)
@@ -60,19 +67,16 @@ struct Figures
     int status = -1;
 };
 
-Figures collect(const QString& folder, const QString& out)
+// One run of the collector with `options` on the folder.
+Figures collect(const QString& folder, const QList<QByteArray>& options)
 {
     const QByteArray program = OLMA_COLLECT;
-    const QByteArray xlsx = (out + QStringLiteral(".xlsx")).toLocal8Bit();
-    const QByteArray csv = (out + QStringLiteral(".csv")).toLocal8Bit();
     const QByteArray in = folder.toLocal8Bit();
-    char* argv[] = {const_cast<char*>(program.constData()),
-                    const_cast<char*>("-o"),
-                    const_cast<char*>(xlsx.constData()),
-                    const_cast<char*>("--csv"),
-                    const_cast<char*>(csv.constData()),
-                    const_cast<char*>(in.constData()),
-                    nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.constData())};
+    for (const QByteArray& option : options)
+        argv.push_back(const_cast<char*>(option.constData()));
+    argv.push_back(const_cast<char*>(in.constData()));
+    argv.push_back(nullptr);
     Figures f;
     QElapsedTimer timer;
     timer.start();
@@ -81,7 +85,7 @@ Figures collect(const QString& folder, const QString& out)
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &quiet, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program.constData(), &quiet, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0)
         return f;
@@ -110,7 +114,9 @@ int main()
             std::fprintf(stderr, "cannot generate %d files\n", count);
             return 2;
         }
-        *figures = collect(folder, dir.filePath(QStringLiteral("out%1").arg(count)));
+        const QString out = dir.filePath(QStringLiteral("out%1").arg(count));
+        *figures = collect(folder, {"-o", (out + QStringLiteral(".xlsx")).toLocal8Bit(), "--csv",
+                                    (out + QStringLiteral(".csv")).toLocal8Bit()});
         if (figures->status != 0) {
             std::fprintf(stderr, "olma-collect ended with status %d on %d files\n", figures->status, count);
             return 2;
@@ -126,5 +132,27 @@ int main()
                 fast ? "met" : "MISSED");
     std::printf("peak memory 10000 / 1000 files: %.2f (target <= %.1f): %s\n", ratio, PeakRatioTarget,
                 flat ? "met" : "MISSED");
-    return fast && flat ? 0 : 1;
+
+    // The same 1,000 files as paper forms, after the page that lists them.
+    const QString pdf = dir.filePath(QStringLiteral("forms.pdf"));
+    const Figures forms = collect(dir.filePath(QStringLiteral("in1000")), {"--forms", pdf.toLocal8Bit()});
+    if (forms.status != 0) {
+        std::fprintf(stderr, "olma-collect --forms ended with status %d\n", forms.status);
+        return 2;
+    }
+    constexpr int Forms = 1000;
+    const double bytesPerPage = double(QFileInfo(pdf).size()) / Forms;
+    const double pagesPerSecond = Forms / forms.seconds;
+    std::printf("olma-collect --forms, 1000 files: %.2f s (processor %.2f s), %.0f pages/s, %.1f KiB a page, "
+                "peak memory %.1f MiB\n",
+                forms.seconds, forms.cpuSeconds, pagesPerSecond, bytesPerPage / 1024, forms.peakKb / 1024.0);
+    std::printf("forms / workbook of the same files: %.2f times the time, %.2f times the processor time\n",
+                forms.seconds / small.seconds, forms.cpuSeconds / small.cpuSeconds);
+    const bool quick = pagesPerSecond >= PagesPerSecondTarget;
+    const bool compact = bytesPerPage <= BytesPerPageTarget;
+    std::printf("%.0f pages/s (target >= %.0f): %s\n", pagesPerSecond, PagesPerSecondTarget,
+                quick ? "met" : "MISSED");
+    std::printf("%.1f KiB a page (target <= %.0f KiB): %s\n", bytesPerPage / 1024, BytesPerPageTarget / 1024,
+                compact ? "met" : "MISSED");
+    return fast && flat && quick && compact ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 #include "collect/columns.h"
 #include "collect/csvtable.h"
 #include "collect/formreader.h"
+#include "collect/formsoutput.h"
+#include "collect/formspdf.h"
 #include "collect/inputfiles.h"
 #include "collect/interruptcleanup.h"
 #include "collect/progressbar.h"
@@ -43,19 +45,21 @@ struct Outputs
 {
     QString workbook;
     QString csv;
+    FormsRequest forms;
 };
+
+void progressText(const QByteArray& text)
+{
+    std::fputs(text.constData(), stderr);
+    std::fflush(stderr);
+}
 
 // A progress bar on standard error when it is a terminal; elsewhere nothing is drawn.
 class Progress
 {
 public:
     Progress(qsizetype total, QByteArray unit)
-        : m_onTerminal(isatty(STDERR_FILENO)), m_bar(
-                                                   [](const QByteArray& text) {
-                                                       std::fputs(text.constData(), stderr);
-                                                       std::fflush(stderr);
-                                                   },
-                                                   total, 500, 100, std::move(unit))
+        : m_onTerminal(isatty(STDERR_FILENO)), m_bar(progressText, total, 500, 100, std::move(unit))
     {
     }
     ~Progress() { m_bar.finish(); }
@@ -201,15 +205,17 @@ int listProblems(const QList<RegistrationRow>& rows)
     return withProblems;
 }
 
-int report(const QList<RegistrationRow>& rows, int withProblems, const Outputs& out)
+int report(const QList<RegistrationRow>& rows, int withProblems, const Outputs& out, int printedPages)
 {
     const auto folders = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.isFolder; });
     const qsizetype files = rows.size() - folders;
     QStringList written;
-    for (const QString& path : {out.workbook, out.csv}) {
+    for (const QString& path : {out.workbook, out.csv, out.forms.pdf}) {
         if (!path.isEmpty())
             written << (path == StandardOutput ? QStringLiteral("standard output") : path);
     }
+    if (out.forms.print)
+        written << QStringLiteral("a print job of %1 pages").arg(printedPages);
     // Standard output may be holding one of the outputs.
     const bool outputOnStdout = out.workbook == StandardOutput || out.csv == StandardOutput;
     print(outputOnStdout ? stderr : stdout,
@@ -231,6 +237,10 @@ std::optional<QString> refusedOutputs(const Outputs& out)
 {
     if (!out.workbook.isEmpty() && !out.csv.isEmpty() && sameOutputFile(out.workbook, out.csv))
         return QStringLiteral("the workbook and the CSV table would be one file: ") + out.csv;
+    for (const QString& other : {out.workbook, out.csv}) {
+        if (!other.isEmpty() && !out.forms.pdf.isEmpty() && sameOutputFile(other, out.forms.pdf))
+            return QStringLiteral("the forms and another output would be one file: ") + out.forms.pdf;
+    }
     if (out.workbook == StandardOutput && isatty(STDOUT_FILENO))
         return QStringLiteral("the workbook is binary and is not written to a terminal: redirect standard "
                               "output, or name a file with -o.");
@@ -254,13 +264,27 @@ std::optional<int> parseCommandLine(const QStringList& arguments, Request& reque
     const QCommandLineOption workbookOption(
         {QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral(
-            "Write the workbook (XLSX) to <file>; registrations.xlsx when neither this nor --csv is given."),
+            "Write the workbook (XLSX) to <file>; registrations.xlsx when no other output is named."),
         QStringLiteral("file"));
     const QCommandLineOption csvOption(QStringLiteral("csv"),
                                        QStringLiteral("Write the registrations as CSV to <file>."),
                                        QStringLiteral("file"));
+    const QCommandLineOption formsOption(
+        QStringLiteral("forms"),
+        QStringLiteral("Write every registration as its paper form, one page each, to the PDF <file>."),
+        QStringLiteral("file"));
+    const QCommandLineOption printOption(
+        QStringLiteral("print"),
+        QStringLiteral("Print every registration as its paper form, as one job to the default printer."));
+    const QCommandLineOption paperOption(
+        QStringLiteral("paper"),
+        QStringLiteral("The forms' paper, a4 or letter; the default printer's with --print, A4 otherwise."),
+        QStringLiteral("size"));
     parser.addOption(workbookOption);
     parser.addOption(csvOption);
+    parser.addOption(formsOption);
+    parser.addOption(printOption);
+    parser.addOption(paperOption);
     parser.addPositionalArgument(
         QStringLiteral("PATH"),
         QStringLiteral("A .txe file, or a folder searched for .txe files with its subfolders."),
@@ -283,8 +307,19 @@ std::optional<int> parseCommandLine(const QStringList& arguments, Request& reque
         complain(QStringLiteral("no input: name one or more .txe files or folders.") + tryHelp);
         return exitstatus::Failed;
     }
-    request.out = {parser.value(workbookOption), parser.value(csvOption)};
-    if (request.out.workbook.isEmpty() && request.out.csv.isEmpty())
+    request.out.workbook = parser.value(workbookOption);
+    request.out.csv = parser.value(csvOption);
+    request.out.forms.pdf = parser.value(formsOption);
+    request.out.forms.print = parser.isSet(printOption);
+    if (parser.isSet(paperOption)) {
+        request.out.forms.paper = namedPaper(parser.value(paperOption));
+        if (!request.out.forms.paper) {
+            complain(QStringLiteral("unknown paper: ") + parser.value(paperOption) +
+                     QStringLiteral(" (a4 or letter).") + tryHelp);
+            return exitstatus::Failed;
+        }
+    }
+    if (request.out.workbook.isEmpty() && request.out.csv.isEmpty() && !request.out.forms.wanted())
         request.out.workbook = QStringLiteral("registrations.xlsx");
     return std::nullopt;
 }
@@ -314,14 +349,20 @@ int collect(const Request& request)
     }
     try {
         RunOutputs outputs(request.out);
+        // Without the printer's paper there is nothing to print on: said before any file is read.
+        const FormsRequest& forms = request.out.forms;
+        const Paper paper = forms.wanted() ? formsPaper(forms) : Paper();
         FormReader reader;
+        if (forms.wanted())
+            reader.keepFiles();
         const QList<RegistrationRow> rows = [&] {
             Progress progress(inputs.files.size(), QByteArrayLiteral("files read"));
             return registrationRows(std::move(inputs.files), reader, [&] { progress.advance(); });
         }();
         const int withProblems = listProblems(rows);
         outputs.write(rows, reader.captions());
-        return report(rows, withProblems, request.out);
+        const int pages = forms.wanted() ? deliverForms(forms, rows, reader, paper, progressText) : 0;
+        return report(rows, withProblems, request.out, pages);
     } catch (const PlatformError& e) {
         complain(e.message());
     } catch (const std::exception& e) {

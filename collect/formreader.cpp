@@ -81,6 +81,22 @@ RegistrationRow FormReader::read(const QString& path, const QString& shownName)
     return row;
 }
 
+TFrOLMA& FormReader::reopen(const RegistrationRow& row)
+{
+    // Shown as a window is when it prints, though not on any screen: hiding the command bar
+    // then gives its room to the filler band.
+    if (!m_form->isVisible()) {
+        m_form->setAttribute(Qt::WA_DontShowOnScreen);
+        m_form->show();
+    }
+    m_form->restart();
+    readRegistrationBytes(m_kept.value(row.path), *m_form);
+    // What Open posted (scroll ranges, layouts) is handled before anything is drawn, as a
+    // window's event loop would have.
+    QCoreApplication::sendPostedEvents();
+    return *m_form;
+}
+
 void FormReader::openInto(RegistrationRow& row)
 {
     // One read of the file serves the form and the two lines the form does not show.
@@ -88,6 +104,8 @@ void FormReader::openInto(RegistrationRow& row)
     const bool utf8 = looksLikeUtf8Text(bytes);
     const UnshownLines lines = readRegistrationBytes(bytes, *m_form);
     row.read = true;
+    if (m_keeping)
+        m_kept.insert(row.path, bytes);
     if (utf8)
         row.problems << QStringLiteral(
             "The file looks like UTF-8 text, not the form's own code page (edited in another program?)");

@@ -1,6 +1,9 @@
 #pragma once
 #include "collect/registrationrow.h"
 
+#include <QByteArray>
+#include <QHash>
+
 #include <memory>
 
 class TFrOLMA;
@@ -24,9 +27,18 @@ public:
     // The form after the last read.
     const TFrOLMA& form() const { return *m_form; }
 
+    // Keeps the bytes of every file read from now on, so that its form can be opened again
+    // in another order without reading the file a second time.
+    void keepFiles() { m_keeping = true; }
+    // The form shown as the window would show it after reading the row's file, opened again
+    // from the kept bytes.
+    TFrOLMA& reopen(const RegistrationRow& row);
+
 private:
     void openInto(RegistrationRow& row);
     void takeValues(RegistrationRow& row) const;
 
     std::unique_ptr<TFrOLMA> m_form;
+    bool m_keeping = false;
+    QHash<QString, QByteArray> m_kept;
 };

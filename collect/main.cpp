@@ -1,4 +1,5 @@
 #include "collect/collector.h"
+#include "platform/classiclook.h"
 
 #include <QApplication>
 
@@ -26,6 +27,8 @@ int main(int argc, char* argv[])
     // from the full command line instead.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // The paper forms are drawn as the window draws them.
+    applyClassicLook();
     QCoreApplication::setApplicationName(QStringLiteral("olma-collect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OLMA_VERSION));
     QStringList arguments;

@@ -27,6 +27,10 @@ QPicture recordedForm(QWidget& window)
     QPicture picture;
     QPainter recorder(&picture);
     window.render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    recorder.end();
+    // The picture covers the client area, whatever parts of it are drawn: what the picture
+    // works out from its commands stops short of the window's bottom edge.
+    picture.setBoundingRect(window.rect());
     return picture;
 }
 
@@ -40,6 +44,21 @@ JobOutcome printRecordedForm(const QPicture& picture, const std::atomic_bool& ab
     if (folder.isEmpty() || !document.open() || !drawPdfPage(picture, paper, document) || !document.seek(0))
         throw PrinterError::invalidPrinter();
     return scheduler.print(document);
+}
+
+Paper defaultPrinterPaper()
+{
+    const std::atomic_bool never = false;
+    SchedulerSession scheduler(SchedulerPatience, never);
+    return scheduler.defaultPaper();
+}
+
+JobOutcome printPdfDocument(QIODevice& pdf)
+{
+    const std::atomic_bool never = false;
+    SchedulerSession scheduler(SchedulerPatience, never);
+    scheduler.defaultPaper();
+    return scheduler.print(pdf);
 }
 
 JobOutcome printClientArea(QWidget& window)

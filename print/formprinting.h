@@ -1,6 +1,7 @@
 #pragma once
 #include "print/schedulersession.h"
 
+class QIODevice;
 class QPicture;
 class QWidget;
 
@@ -21,3 +22,8 @@ QPicture recordedForm(QWidget& window);
 // Lays the recorded form out on one page of the default printer's paper and hands it over as one
 // job; `abandoned`, set from another thread, cuts every wait short. Raises PrinterError as above.
 JobOutcome printRecordedForm(const QPicture& form, const std::atomic_bool& abandoned);
+
+// For a document made elsewhere, each bounded in time as Print's hand-over is, with its errors:
+// the default printer's paper, and the hand-over of a PDF document as one job.
+Paper defaultPrinterPaper();
+JobOutcome printPdfDocument(QIODevice& pdf);

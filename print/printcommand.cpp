@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPicture>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QVariant>
@@ -38,6 +39,13 @@ QString queueStoppedNotice(const JobOutcome& outcome)
                           "the printer is started again.")
         .arg(outcome.printer, reason);
 }
+
+// The buttons do not belong on paper; without the command bar the filler band reaches the
+// bottom edge.
+ScopedHide buttonsOffPaper(TFrOLMA& form)
+{
+    return ScopedHide{form.PMenu, form.SBTemplateInfo};
+}
 } // namespace
 
 void printForm(TFrOLMA& form)
@@ -52,9 +60,7 @@ void printForm(TFrOLMA& form)
     std::exception_ptr failure;
     JobOutcome outcome;
     {
-        // The buttons do not belong on paper; without the command bar the filler band reaches
-        // the bottom edge.
-        const ScopedHide buttons{form.PMenu, form.SBTemplateInfo};
+        const ScopedHide buttons = buttonsOffPaper(form);
         ScopedInputDrop clicksWhileHidden{form.PMenu, form.SBTemplateInfo};
         try {
             outcome = printClientArea(form);
@@ -72,6 +78,12 @@ void printForm(TFrOLMA& form)
         std::rethrow_exception(failure);
     if (window && outcome.state == JobOutcome::State::QueueStopped)
         messagebox::information(queueStoppedNotice(outcome));
+}
+
+QPicture formOnPaper(TFrOLMA& form)
+{
+    const ScopedHide buttons = buttonsOffPaper(form);
+    return recordedForm(form);
 }
 
 void showTemplateNotice()

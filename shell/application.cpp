@@ -1,24 +1,16 @@
 #include "shell/application.h"
 
 #include "form/frolma.h"
+#include "platform/classiclook.h"
 #include "platform/errorbox.h"
-#include "platform/fontfaces.h"
-#include "platform/printablestyle.h"
 #include "platform/windowframe.h"
 #include "shell/commands.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
 
 void setUpApplication(QApplication& app)
 {
-    fontfaces::registerSubstitutes();
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
-        QApplication::setStyle(new PrintableStyle(style));
-        QApplication::setPalette(style->standardPalette());
-    }
-    QApplication::setFont(fontfaces::classicFont(QStringLiteral("MS Sans Serif"), 11));
+    applyClassicLook();
     app.setQuitOnLastWindowClosed(true);
     // The window's class hint carries the application title, as its task-bar entry does.
     QCoreApplication::setApplicationName(errorbox::applicationTitle());

@@ -2,8 +2,8 @@
 class QApplication;
 class TFrOLMA;
 
-// Gives the application the classic look of the form on every system: the Windows style and
-// its palette, and the form's font faces mapped onto fonts every machine has.
+// Sets the application up as the registration program: the classic look of the form on every
+// system (applyClassicLook), its names, and quitting with the window.
 void setUpApplication(QApplication& app);
 // Creates the registration window as the main window, stores it in FrOLMA and shows it
 // centred on the screen.

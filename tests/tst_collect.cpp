@@ -397,6 +397,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("-o"), QStringLiteral("/no/such/folder/out.xlsx"), good} << 2
             << QString()
             << QStringLiteral("olma-collect: cannot write /no/such/folder/out.xlsx: Invalid filename.\n");
+        QTest::newRow("forms not writable")
+            << QStringList{QStringLiteral("--forms"), QStringLiteral("/no/such/folder/forms.pdf"), good} << 2
+            << QString()
+            << QStringLiteral("olma-collect: cannot write /no/such/folder/forms.pdf: Invalid filename.\n");
+        QTest::newRow("unknown paper")
+            << QStringList{QStringLiteral("--forms"), QStringLiteral("forms.pdf"), QStringLiteral("--paper"),
+                           QStringLiteral("A5"), good}
+            << 2 << QString()
+            << QStringLiteral(
+                   "olma-collect: unknown paper: A5 (a4 or letter).\nTry 'olma-collect --help'.\n");
     }
 
     void exitStatusesAndMessages()

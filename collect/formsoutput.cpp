@@ -1,0 +1,90 @@
+#include "collect/formsoutput.h"
+
+#include "collect/formspdf.h"
+#include "collect/stagedfile.h"
+#include "fileio/platformerror.h"
+#include "platform/errorbox.h"
+#include "print/formprinting.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString CannotPrint = QStringLiteral("cannot print the forms: ");
+
+// Raises the error as the forms' own, with the file or the printer it concerns.
+template <typename Work> void saying(const QString& what, const Work& work)
+{
+    try {
+        work();
+    } catch (const PlatformError& e) {
+        throw PlatformError(what + errorbox::withFullStop(e.message()));
+    }
+}
+
+// The job was taken, but its queue has stopped on a printer's error.
+void sayQueueStopped(const JobOutcome& outcome)
+{
+    const QString reason =
+        outcome.reason.isEmpty() ? QString() : u' ' + errorbox::withFullStop(outcome.reason);
+    const QString text =
+        QStringLiteral("olma-collect: the printer \"%1\" has stopped.%2 The forms wait in its "
+                       "queue and print once the printer is started again.\n")
+            .arg(outcome.printer, reason);
+    std::fputs(text.toUtf8().constData(), stderr);
+}
+
+FormsDocument drawn(const QList<RegistrationRow>& rows, FormReader& reader, const Paper& paper,
+                    const ProgressBar::Sink& sink)
+{
+    ProgressBar progress(sink, std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.read; }));
+    const bool onTerminal = isatty(STDERR_FILENO);
+    FormsDocument document = formsDocument(rows, reader, paper, [&] {
+        if (onTerminal)
+            progress.advance();
+    });
+    progress.finish();
+    return document;
+}
+
+} // namespace
+
+Paper formsPaper(const FormsRequest& request)
+{
+    if (request.paper)
+        return *request.paper;
+    if (!request.print)
+        return *namedPaper(QStringLiteral("a4"));
+    Paper paper;
+    saying(CannotPrint, [&] { paper = defaultPrinterPaper(); });
+    return paper;
+}
+
+int deliverForms(const FormsRequest& request, const QList<RegistrationRow>& rows, FormReader& reader,
+                 const Paper& paper, const ProgressBar::Sink& progress)
+{
+    const FormsDocument document = drawn(rows, reader, paper, progress);
+    if (!request.pdf.isEmpty()) {
+        saying(QStringLiteral("cannot write ") + request.pdf + QStringLiteral(": "), [&] {
+            // Whole beside its target, then in place, as the other outputs are.
+            StagedFile staged(request.pdf);
+            staged.write(document.pdf);
+            staged.finish();
+            staged.commit();
+        });
+    }
+    if (request.print) {
+        QBuffer job;
+        job.setData(document.pdf);
+        job.open(QIODevice::ReadOnly);
+        JobOutcome outcome;
+        saying(CannotPrint, [&] { outcome = printPdfDocument(job); });
+        if (outcome.state == JobOutcome::State::QueueStopped)
+            sayQueueStopped(outcome);
+    }
+    return document.pages;
+}

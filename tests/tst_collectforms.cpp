@@ -1,0 +1,334 @@
+// olma-collect --forms and --print: the fixture folder as one PDF of paper forms, read back with
+// poppler's tools, and as one job to a CUPS scheduler of the test's own, whose printer hands
+// each job back as a PDF.
+#include "support/formfixture.h"
+#include "support/privatecups.h"
+
+#include "regfile/opencommand.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Collector = QStringLiteral(OLMA_COLLECT);
+const QString CollectData = QStringLiteral(OLMA_TEST_DATA "/collect");
+// Rasterising at the window's own resolution makes page pixels and window pixels the same size.
+constexpr int ScreenDpi = 96;
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run collect(const QStringList& arguments, const QString& folder)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(Collector, arguments);
+    if (!p.waitForFinished(60000))
+        return {-1, QString(), p.errorString()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString infoLine(const QString& pdf, const QString& key)
+{
+    const QString info = u'\n' + output(QStringLiteral("pdfinfo"), {pdf});
+    const qsizetype at = info.indexOf(u'\n' + key + u':');
+    return at < 0 ? QString() : info.mid(at + key.size() + 2).section(u'\n', 0, 0).trimmed();
+}
+
+int pageCount(const QString& pdf)
+{
+    return infoLine(pdf, QStringLiteral("Pages")).toInt();
+}
+
+QString pageText(const QString& pdf, int page)
+{
+    const QString n = QString::number(page);
+    return output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), n,
+                                                QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
+}
+
+QImage rasterised(const QString& pdf, int page, const QString& base)
+{
+    const QString n = QString::number(page);
+    output(QStringLiteral("pdftoppm"),
+           {QStringLiteral("-r"), QString::number(ScreenDpi), QStringLiteral("-f"), n, QStringLiteral("-l"),
+            n, QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The lowest line holding a pixel that is not white, above `below`.
+int lastInkLine(const QImage& page, int below)
+{
+    for (int y = std::min(below, page.height()) - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(line[x]) < 250)
+                return y;
+        }
+    }
+    return -1;
+}
+
+QStringList newOnes(QStringList now, const QStringList& before)
+{
+    now.removeIf([&](const QString& name) { return before.contains(name); });
+    return now;
+}
+
+// The fixture folder, and a file too large to read.
+void prepareFolder(const QString& to)
+{
+    const QDir from(CollectData);
+    QDirIterator it(CollectData, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + u'/' + from.relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        QVERIFY(QFile::copy(source, target));
+    }
+    QFile big(to + QStringLiteral("/OLMA 2005 Reg Big File.txe"));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.write(QByteArray(1024 * 1024 + 1, 'x')) > 0);
+}
+
+// The workbook's order, with the last and first name each form shows, or the reason it has
+// none; the names as the first page lists the files.
+struct Listed
+{
+    QString file;
+    QString lastName;
+    QString firstName;
+    QString reason;
+};
+const QList<Listed> Expected{
+    {QStringLiteral("OLMA 2005 Reg Big File.txe"), {}, {}, QStringLiteral("File too large.")},
+    {QStringLiteral("OLMA 2005 Reg  Marek.txe"), {}, QStringLiteral("Marek"), {}},
+    {QStringLiteral("binary.TXE"), {}, {}, {}},
+    {QStringLiteral("zgloszenie-dabrowski.txe"),
+     QStringLiteral("Dąbrowski"),
+     QStringLiteral("Krzysztof"),
+     {}},
+    {QStringLiteral("OLMA 2005 Reg Formułowicz Adam.txe"),
+     QStringLiteral("Formułowicz"),
+     QStringLiteral("Adam"),
+     {}},
+    {QStringLiteral("OLMA 2005 Reg Kowalski Piotr.txe"),
+     QStringLiteral("Kowalski"),
+     QStringLiteral("Piotr"),
+     {}},
+    {QStringLiteral("OLMA 2005 Reg Lis Ewa.txe"), QStringLiteral("Lis"), QStringLiteral("Ewa"), {}},
+    {QStringLiteral("OLMA 2005 Reg Nowak Jan.txe"), QStringLiteral("Nowak"), QStringLiteral("Jan"), {}},
+    {QStringLiteral("late/OLMA 2005 Reg Nowak Jan.txe"), QStringLiteral("Nowak"), QStringLiteral("Jan"), {}},
+    {QStringLiteral("OLMA 2005 Reg Nowak-Kowalczyk Janina.txe"),
+     QStringLiteral("Nowak-Kowalczyk"),
+     QStringLiteral("Janina"),
+     {}},
+    {QStringLiteral("OLMA 2005 Reg Wiśniewska Anna.txe"),
+     QStringLiteral("Wiśniewska"),
+     QStringLiteral("Anna"),
+     {}},
+    {QStringLiteral("OLMA 2005 Reg Zieliński Tomasz.txe"),
+     QStringLiteral("Zieliński"),
+     QStringLiteral("Tomasz"),
+     {}},
+    {QStringLiteral("OLMA 2005 Reg Żółkiewska Łucja.txe"),
+     QStringLiteral("Żółkiewska"),
+     QStringLiteral("Łucja"),
+     {}},
+};
+// The list takes the first page, the forms follow it.
+constexpr int FormPages = 12;
+constexpr int Pages = 1 + FormPages;
+
+} // namespace
+
+class TestCollectForms : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<PrivateCups> cups;
+    QTemporaryDir dir;
+    QString folder;
+    QString pdf;
+    Run run;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUpTestApplication();
+        cups = std::make_unique<PrivateCups>();
+        QVERIFY2(cups->isRunning(), qPrintable(cups->errorLog()));
+        cups->useInThisProcess();
+        QVERIFY(cups->addDefaultCapturePrinter());
+        folder = dir.filePath(QStringLiteral("received"));
+        prepareFolder(folder);
+        pdf = dir.filePath(QStringLiteral("forms.pdf"));
+        run = collect({QStringLiteral("--forms"), pdf, folder}, dir.path());
+    }
+    void cleanupTestCase() { cups.reset(); }
+
+    void formsGoToOnePdfOnly()
+    {
+        QVERIFY2(run.status == 1, qPrintable(run.err));
+        QCOMPARE(run.out,
+                 QStringLiteral("Collected 13 files (11 with problems) into ") + pdf + QStringLiteral(".\n"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("registrations.xlsx"))));
+        QCOMPARE(pageCount(pdf), Pages);
+        QCOMPARE(infoLine(pdf, QStringLiteral("Title")), QStringLiteral("OLMA 2005 registrations"));
+        QCOMPARE(infoLine(pdf, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+        // The files are listed in the workbook's order, each with its form's page or the reason
+        // it has none.
+        QStringList listed = pageText(pdf, 1).split(u'\n', Qt::SkipEmptyParts);
+        listed.removeIf([](const QString& line) { return !line.contains(QStringLiteral(". ")); });
+        QCOMPARE(listed.size(), Expected.size());
+        int page = 1;
+        // Poppler gives the columns' gap and the blanks of a name alike.
+        for (qsizetype i = 0; i < Expected.size(); ++i) {
+            const QString where =
+                Expected[i].reason.isEmpty() ? QStringLiteral("page %1").arg(++page) : Expected[i].reason;
+            QCOMPARE(listed[i].simplified(),
+                     QStringLiteral("%1. %2 %3").arg(i + 1).arg(Expected[i].file, where).simplified());
+        }
+    }
+
+    // Each form page shows its row's names, and beneath the form the file and the page.
+    void eachFormPageHoldsItsRow()
+    {
+        int page = 1;
+        for (const Listed& row : Expected) {
+            if (!row.reason.isEmpty())
+                continue;
+            const QString text = pageText(pdf, ++page);
+            for (const QString& name : {row.lastName, row.firstName})
+                QVERIFY2(text.contains(name), qPrintable(text));
+            QVERIFY2(text.simplified().contains(row.file.simplified()), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("page %1 of %2").arg(page).arg(Pages)), qPrintable(text));
+        }
+    }
+
+    // Text, lines and logos stay vector, and each face is embedded once for the whole document.
+    void formsAreVectorWithFontsEmbeddedOnce()
+    {
+        const QStringList images = output(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                       .split(u'\n', Qt::SkipEmptyParts)
+                                       .mid(2);
+        QCOMPARE(images, QStringList());
+        QStringList fonts = output(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        QStringList names;
+        for (const QString& line : fonts) {
+            const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+            QVERIFY2(columns.contains(QStringLiteral("yes")), qPrintable(line));
+            names << columns.first();
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    }
+
+    void paperFollowsTheOptions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<PrivateCups::PaperDefault>("printerPaper");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("letter") << QStringList{QStringLiteral("--paper"), QStringLiteral("letter")}
+                                << PrivateCups::PaperDefault::A4 << QStringLiteral("612 x 792 pts (letter)");
+        QTest::newRow("a4") << QStringList{QStringLiteral("--paper"), QStringLiteral("A4")}
+                            << PrivateCups::PaperDefault::Letter << QStringLiteral("595 x 842 pts (A4)");
+        QTest::newRow("printer's") << QStringList{QStringLiteral("--print")}
+                                   << PrivateCups::PaperDefault::Letter
+                                   << QStringLiteral("612 x 792 pts (letter)");
+    }
+    void paperFollowsTheOptions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(PrivateCups::PaperDefault, printerPaper);
+        QFETCH(QString, size);
+        QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter(printerPaper));
+        const QString out = dir.filePath(QStringLiteral("paper.pdf"));
+        const Run paper = collect(options << QStringLiteral("--forms") << out << folder, dir.path());
+        QVERIFY2(paper.status == 1, qPrintable(paper.err));
+        QCOMPARE(infoLine(out, QStringLiteral("Page size")), size);
+        QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter());
+    }
+
+    // The forms go to the default printer as one job, and each page is the page the window's
+    // Print gives for the same file.
+    void printGivesOneJobOfThePagesPrintWouldGive()
+    {
+        QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter());
+        const QString file = QStringLiteral("OLMA 2005 Reg Formułowicz Adam.txe");
+        QStringList earlier = cups->printedJobs();
+        {
+            ShownForm form;
+            MessageRecorder messages;
+            openRegistrationFile(folder + u'/' + file, *form);
+            QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+            QCOMPARE(messages.texts(), QStringList());
+        }
+        const QStringList windowJobs = newOnes(cups->printedJobs(), earlier);
+        QCOMPARE(windowJobs.size(), 1);
+        earlier = cups->printedJobs();
+        const QString sameOnPaper = dir.filePath(QStringLiteral("printed.pdf"));
+        const Run printed =
+            collect({QStringLiteral("--print"), QStringLiteral("--forms"), sameOnPaper, folder}, dir.path());
+        QVERIFY2(printed.status == 1, qPrintable(printed.err));
+        QCOMPARE(printed.out, QStringLiteral("Collected 13 files (11 with problems) into ") + sameOnPaper +
+                                  QStringLiteral(" and a print job of %1 pages.\n").arg(Pages));
+        const QStringList jobs = newOnes(cups->printedJobs(), earlier);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(pageCount(jobs.first()), Pages);
+
+        const auto at =
+            std::find_if(Expected.begin(), Expected.end(), [&](const Listed& l) { return l.file == file; });
+        const int page =
+            2 + int(std::count_if(Expected.begin(), at, [](const Listed& l) { return l.reason.isEmpty(); }));
+        QVERIFY(pageText(sameOnPaper, page).contains(file));
+        const QImage window = rasterised(windowJobs.first(), 1, dir.filePath(QStringLiteral("window")));
+        const QImage collected = rasterised(sameOnPaper, page, dir.filePath(QStringLiteral("collected")));
+        QCOMPARE(collected.size(), window.size());
+        // Everything down to the line beneath the form.
+        const int formBottom = lastInkLine(window, window.height());
+        QVERIFY(formBottom > 0 && lastInkLine(collected, collected.height()) > formBottom + 2);
+        const QRect form(0, 0, window.width(), formBottom + 2);
+        QCOMPARE(collected.copy(form), window.copy(form));
+    }
+
+    void refusedJobIsSaidAndFails()
+    {
+        QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter());
+        QVERIFY(cups->tool(QStringLiteral("cupsreject"), {QStringLiteral("capture")}));
+        const qsizetype documents = cups->receivedDocuments().size();
+        const Run refused = collect({QStringLiteral("--print"), folder}, dir.path());
+        QCOMPARE(refused.status, 2);
+        // The problems of the files come first: they are listed whatever becomes of the outputs.
+        QVERIFY2(
+            refused.err.endsWith(u'\n' + QStringLiteral("olma-collect: cannot print the forms: Destination "
+                                                        "\"capture\" is not accepting jobs.\n")),
+            qPrintable(refused.err));
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(cups->receivedDocuments().size(), documents);
+        QVERIFY(cups->removePrinters());
+        const Run none = collect({QStringLiteral("--print"), folder}, dir.path());
+        QCOMPARE(none.status, 2);
+        QCOMPARE(none.err, QStringLiteral("olma-collect: cannot print the forms: There is no default printer "
+                                          "currently selected.\n"));
+    }
+};
+
+QTEST_MAIN(TestCollectForms)
+#include "tst_collectforms.moc"
