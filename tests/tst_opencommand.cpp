@@ -6,6 +6,7 @@
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/packagebuild.h"
 #include "support/scratchfs.h"
 
 #include <QDir>
@@ -126,8 +127,8 @@ private Q_SLOTS:
             path = m_dir.filePath(QStringLiteral("pipe.txe"));
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
         } else if (place == u"device node") {
-            if (!runningAsRoot())
-                QSKIP("needs root to make a device node");
+            if (!mayUseRootsRights())
+                QSKIP("making a device node needs root's rights, which the package build does not use");
             path = m_dir.filePath(QStringLiteral("zero.txe"));
             QCOMPARE(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
         } else if (place.startsWith(u"link")) {

@@ -11,6 +11,7 @@
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/packagebuild.h"
 #include "support/scratchfs.h"
 
 #include <QBuffer>
@@ -417,8 +418,8 @@ private Q_SLOTS:
         } else if (place == u"FIFO") {
             QCOMPARE(::mkfifo(name(target).constData(), 0666), 0);
         } else if (place == u"device node" || place == u"link to a device") {
-            if (!runningAsRoot())
-                QSKIP("needs root to make a device node");
+            if (!mayUseRootsRights())
+                QSKIP("making a device node needs root's rights, which the package build does not use");
             QCOMPARE(::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
             if (place == u"device node")
                 target = path(QStringLiteral("node"));
@@ -436,7 +437,7 @@ private Q_SLOTS:
             QVERIFY(writeBytes(target, OldBytes));
         } else {
             if (!mount.mounted())
-                QSKIP("needs root to mount a small tmpfs");
+                QSKIP("mounting a small tmpfs needs root's rights, which the package build does not use");
             folder = mount.path() + QStringLiteral("/shared");
             QVERIFY(QDir().mkdir(folder));
             target = folder + QStringLiteral("/reg.txe");
@@ -577,8 +578,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, place);
         const bool unprivileged = place == u"unprivileged user's own file" || place == u"setgid folder";
-        if ((place == u"other owner" || place == u"bind mount" || unprivileged) && !runningAsRoot())
-            QSKIP("needs root");
+        if ((place == u"other owner" || place == u"bind mount" || unprivileged) && !mayUseRootsRights())
+            QSKIP("this case needs root's rights, which the package build does not use");
         // The unprivileged user's folder is his own.
         const QString folder = unprivileged ? path(QStringLiteral("shared")) : m_dir->path();
         if (unprivileged) {

@@ -1,4 +1,5 @@
 #include "support/formfixture.h"
+#include "support/packagebuild.h"
 
 #include "shell/application.h"
 #include "support/privatex.h"
@@ -147,10 +148,9 @@ private Q_SLOTS:
     // Qt's own options on the command line change nothing; its environment variables still apply.
     void theProgramTakesNoArguments()
     {
-        if (!PrivateX::isAvailable() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-            QSKIP("needs Xvfb and xwininfo");
+        SKIP_IN_PACKAGE_BUILD("X server");
         PrivateX x;
-        QVERIFY(x.isRunning());
+        QVERIFY2(x.isRunning(), "Xvfb did not start");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), x.display());
@@ -356,9 +356,8 @@ private Q_SLOTS:
     void wholeFrameIsCentredOnTheScreen()
     {
         QFETCH(QSize, screen);
+        SKIP_IN_PACKAGE_BUILD("X server");
         XSession x(screen);
-        if (x.missesATool())
-            QSKIP(qPrintable(x.why()));
         QVERIFY2(x.isRunning(), qPrintable(x.why()));
         x.start(QStringLiteral(OLMA_PROGRAM));
         const quint32 window = x.waitForWindow(Caption);
@@ -412,9 +411,8 @@ private Q_SLOTS:
     // in, and the close box that ends the program.
     void windowsHaveACloseBoxOnlyAndClosingEndsTheProgram()
     {
+        SKIP_IN_PACKAGE_BUILD("X server");
         XSession x(QSize(1024, 768));
-        if (x.missesATool())
-            QSKIP(qPrintable(x.why()));
         QVERIFY2(x.isRunning(), qPrintable(x.why()));
         QProcess* program = x.start(QStringLiteral(OLMA_PROGRAM));
         const quint32 window = x.waitForWindow(Caption);
