@@ -1,7 +1,7 @@
 #include "support/formfixture.h"
-#include "support/packagebuild.h"
 
 #include "shell/application.h"
+#include "support/packagebuild.h"
 #include "support/privatex.h"
 #include "support/westonsession.h"
 #include "support/xsession.h"
@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
