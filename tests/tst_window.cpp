@@ -377,9 +377,8 @@ private Q_SLOTS:
     void windowOpensOnThePrimaryMonitorAndBoxesOnItsMonitor()
     {
         QFETCH(QPoint, pointer);
+        SKIP_IN_PACKAGE_BUILD("X server");
         XSession x(QSize(1024, 768), PrivateX::Monitors::TwoPrimaryRight);
-        if (x.missesATool())
-            QSKIP(qPrintable(x.why()));
         QVERIFY2(x.isRunning(), qPrintable(x.why()));
         const QRect left(0, 0, 1024, 768), right(1024, 0, 1024, 768);
         x.run(QStringLiteral("xdotool"),
@@ -448,9 +447,8 @@ private Q_SLOTS:
     // made the window's child, and the close box ends the program.
     void onWaylandTheWindowStaysFixedAndOwnsItsBoxes()
     {
+        SKIP_IN_PACKAGE_BUILD("Wayland compositor");
         WestonSession w(QSize(1280, 1024));
-        if (w.missesATool())
-            QSKIP(qPrintable(w.why()));
         QVERIFY2(w.isRunning(), qPrintable(w.why()));
         QProcess* program = w.start(QStringLiteral(OLMA_PROGRAM));
         QVERIFY(waitForToplevel(w, Caption, 0));
