@@ -1,6 +1,9 @@
-# Installs the build into a scratch folder, as a package would, and checks that the program,
-# its launcher entry and its icons land where desktops look for them.
-#   cmake -DBUILD_DIR=... -DSCRATCH=... [-DVALIDATE=desktop-file-validate] -P check_install.cmake
+# Installs the build into a scratch folder, as a package does, and checks that exactly the
+# programs, their launcher entry, icons, AppStream entry and manual pages land where desktops,
+# software centres and man look for them, each accepted by its validator; nothing else (no
+# test, benchmark, header or library) is installed.
+#   cmake -DBUILD_DIR=... -DSCRATCH=... [-DVALIDATE=desktop-file-validate] [-DAPPSTREAMCLI=appstreamcli]
+#         -DVERSION=... -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 set(id org.example.OLMAS2005_Reg)
 file(REMOVE_RECURSE ${SCRATCH})
@@ -12,33 +15,58 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(root ${SCRATCH}/usr)
-foreach(file
-    bin/OLMAS2005_Reg
-    bin/olma-collect
-    share/applications/${id}.desktop
-    share/icons/hicolor/scalable/apps/${id}.svg
-    share/icons/hicolor/32x32/apps/${id}.png
-    share/icons/hicolor/48x48/apps/${id}.png
-    share/icons/hicolor/128x128/apps/${id}.png)
-  if(NOT EXISTS ${root}/${file})
-    message(FATAL_ERROR "not installed: ${file}")
-  endif()
+set(expected
+  bin/OLMAS2005_Reg
+  bin/olma-collect
+  share/applications/${id}.desktop
+  share/metainfo/${id}.metainfo.xml
+  share/icons/hicolor/scalable/apps/${id}.svg
+  share/man/man1/OLMAS2005_Reg.1
+  share/man/man1/olma-collect.1)
+foreach(size 16 24 32 48 64 128 256)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${id}.png)
 endforeach()
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${root} ${SCRATCH}/*)
+list(SORT installed)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed:\n  ${installed}\nexpected:\n  ${expected}")
+endif()
 
 file(STRINGS ${root}/share/applications/${id}.desktop entry)
-foreach(expected "Exec=OLMAS2005_Reg" "Icon=${id}" "Type=Application")
-  if(NOT expected IN_LIST entry)
-    message(FATAL_ERROR "the launcher entry lacks ${expected}")
+foreach(wanted "Exec=OLMAS2005_Reg" "Icon=${id}" "Type=Application")
+  if(NOT wanted IN_LIST entry)
+    message(FATAL_ERROR "the launcher entry lacks ${wanted}")
   endif()
 endforeach()
-file(READ ${root}/share/icons/hicolor/32x32/apps/${id}.png signature LIMIT 8 HEX)
-if(NOT signature STREQUAL "89504e470d0a1a0a")
-  message(FATAL_ERROR "the 32 x 32 icon is not a PNG")
+# Each hicolor picture is a PNG of its folder's size (the IHDR chunk's width and height).
+foreach(size 16 24 32 48 64 128 256)
+  file(READ ${root}/share/icons/hicolor/${size}x${size}/apps/${id}.png header LIMIT 24 HEX)
+  math(EXPR side "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" side "${side}")
+  string(LENGTH "${side}" digits)
+  math(EXPR zeros "8 - ${digits}")
+  string(REPEAT "0" ${zeros} padding)
+  if(NOT header STREQUAL "89504e470d0a1a0a0000000d49484452${padding}${side}${padding}${side}")
+    message(FATAL_ERROR "the ${size} x ${size} icon is not a PNG of that size: ${header}")
+  endif()
+endforeach()
+file(READ ${root}/share/metainfo/${id}.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<release version=\"${VERSION}\"")
+  message(FATAL_ERROR "the AppStream entry's release is not version ${VERSION}")
 endif()
 if(VALIDATE)
   execute_process(COMMAND ${VALIDATE} ${root}/share/applications/${id}.desktop RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "desktop-file-validate rejects the launcher entry")
+  endif()
+endif()
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic --explain
+                          ${root}/share/metainfo/${id}.metainfo.xml
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE report ERROR_VARIABLE report)
+  if(NOT rc EQUAL 0 OR NOT report MATCHES "^✔ Validation was successful")
+    message(FATAL_ERROR "appstreamcli validate --pedantic finds:\n${report}")
   endif()
 endif()
 file(REMOVE_RECURSE ${SCRATCH})

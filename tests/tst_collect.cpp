@@ -7,6 +7,7 @@
 #include "regfile/opencommand.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/packagebuild.h"
 #include "support/scratchfs.h"
 
 #include <QDirIterator>
@@ -141,8 +142,8 @@ private Q_SLOTS:
     // The old workbook stays as it was, and no part of the new one is left, when the disk fills.
     void failedWriteLeavesTheOldWorkbook()
     {
-        if (!runningAsRoot())
-            QSKIP("mounting a small file system needs root");
+        if (!mayUseRootsRights())
+            QSKIP("mounting a small file system needs root's rights, which the package build does not use");
         ScratchMount disk(8 * 1024);
         QVERIFY(disk.mounted());
         const QString workbook = disk.path() + QStringLiteral("/out.xlsx");

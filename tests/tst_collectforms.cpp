@@ -2,6 +2,7 @@
 // poppler's tools, and as one job to a CUPS scheduler of the test's own, whose printer hands
 // each job back as a PDF.
 #include "support/formfixture.h"
+#include "support/packagebuild.h"
 #include "support/privatecups.h"
 
 #include "regfile/opencommand.h"
@@ -172,6 +173,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         setUpTestApplication();
+        SKIP_IN_PACKAGE_BUILD("print scheduler");
         cups = std::make_unique<PrivateCups>();
         QVERIFY2(cups->isRunning(), qPrintable(cups->errorLog()));
         cups->useInThisProcess();

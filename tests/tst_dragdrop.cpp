@@ -2,6 +2,7 @@
 // out no drags.
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/packagebuild.h"
 #include "support/privatex.h"
 
 #include "fileio/sizelimit.h"
@@ -119,8 +120,9 @@ public:
 private Q_SLOTS:
     void initTestCase()
     {
+        SKIP_IN_PACKAGE_BUILD("X server");
         if (!m_onX)
-            QSKIP("needs Xvfb and xdotool");
+            QFAIL("Xvfb and xdotool are needed (scripts/install-deps.sh installs them)");
         setUpTestApplication();
     }
 
@@ -292,7 +294,7 @@ int main(int argc, char** argv)
 {
     // The server must be up before the application connects to it, and outlive it.
     std::unique_ptr<PrivateX> x;
-    if (PrivateX::isAvailable() && !xdotool().isEmpty()) {
+    if (!inPackageBuild() && PrivateX::isAvailable() && !xdotool().isEmpty()) {
         // Wide enough for two windows side by side.
         x = std::make_unique<PrivateX>(QSize(1460, 768));
         if (x->isRunning()) {

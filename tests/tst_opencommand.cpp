@@ -6,6 +6,7 @@
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/packagebuild.h"
 #include "support/scratchfs.h"
 
 #include <QDir>
@@ -163,8 +164,8 @@ private Q_SLOTS:
     void failedOpenChangesNothing()
     {
         QFETCH(OpenFault, fault);
-        if (fault.needsRoot && !runningAsRoot())
-            QSKIP("needs root to make a device node");
+        if (fault.needsRoot && !mayUseRootsRights())
+            QSKIP("making a device node needs root's rights, which the package build does not use");
         OpenPlace place{m_dir.path(), m_dir.filePath(QStringLiteral("missing.txe"))};
         fault.setup(place);
         if (QTest::currentTestFailed())

@@ -2,6 +2,7 @@
 // PDF; the page is rasterised with poppler and compared with the window.
 #include "support/formfixture.h"
 #include "support/inkruns.h"
+#include "support/packagebuild.h"
 #include "support/paintcounter.h"
 #include "support/privatecups.h"
 
@@ -228,6 +229,7 @@ class TestPrint : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        SKIP_IN_PACKAGE_BUILD("print scheduler");
         setUpTestApplication();
         // A caret that does not blink shows in every picture of the window, at any moment.
         QApplication::setCursorFlashTime(0);

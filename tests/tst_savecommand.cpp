@@ -11,6 +11,7 @@
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/packagebuild.h"
 #include "support/scratchfs.h"
 
 #include <QBuffer>
@@ -550,10 +551,10 @@ private Q_SLOTS:
     {
         QFETCH(SaveFault, fault);
         ScratchMount mount(64 * 1024);
-        if (fault.needs == Needs::Root && !runningAsRoot())
-            QSKIP("needs root to make a device node");
+        if (fault.needs == Needs::Root && !mayUseRootsRights())
+            QSKIP("making a device node needs root's rights, which the package build does not use");
         if (fault.needs == Needs::Mount && !mount.mounted())
-            QSKIP("needs root to mount a small tmpfs");
+            QSKIP("mounting a small tmpfs needs root's rights, which the package build does not use");
         ShownForm form;
         fillRequired(*form);
         SavePlace place{m_dir->path(), path(QStringLiteral("reg.txe")), *form, mount};
@@ -738,8 +739,8 @@ private Q_SLOTS:
     void savedFileStaysWhatItWas()
     {
         QFETCH(KeptFile, file);
-        if (file.needsRoot && !runningAsRoot())
-            QSKIP("needs root");
+        if (file.needsRoot && !mayUseRootsRights())
+            QSKIP("this case needs root's rights, which the package build does not use");
         FilePlace place = filePlace();
         file.setup(place);
         if (QTest::currentTestFailed())

@@ -1,6 +1,7 @@
 #include "support/formfixture.h"
 
 #include "shell/application.h"
+#include "support/packagebuild.h"
 #include "support/privatex.h"
 #include "support/westonsession.h"
 #include "support/xsession.h"
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -147,10 +147,9 @@ private Q_SLOTS:
     // Qt's own options on the command line change nothing; its environment variables still apply.
     void theProgramTakesNoArguments()
     {
-        if (!PrivateX::isAvailable() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-            QSKIP("needs Xvfb and xwininfo");
+        SKIP_IN_PACKAGE_BUILD("X server");
         PrivateX x;
-        QVERIFY(x.isRunning());
+        QVERIFY2(x.isRunning(), "Xvfb did not start");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), x.display());
@@ -356,9 +355,8 @@ private Q_SLOTS:
     void wholeFrameIsCentredOnTheScreen()
     {
         QFETCH(QSize, screen);
+        SKIP_IN_PACKAGE_BUILD("X server");
         XSession x(screen);
-        if (x.missesATool())
-            QSKIP(qPrintable(x.why()));
         QVERIFY2(x.isRunning(), qPrintable(x.why()));
         x.start(QStringLiteral(OLMA_PROGRAM));
         const quint32 window = x.waitForWindow(Caption);
@@ -379,9 +377,8 @@ private Q_SLOTS:
     void windowOpensOnThePrimaryMonitorAndBoxesOnItsMonitor()
     {
         QFETCH(QPoint, pointer);
+        SKIP_IN_PACKAGE_BUILD("X server");
         XSession x(QSize(1024, 768), PrivateX::Monitors::TwoPrimaryRight);
-        if (x.missesATool())
-            QSKIP(qPrintable(x.why()));
         QVERIFY2(x.isRunning(), qPrintable(x.why()));
         const QRect left(0, 0, 1024, 768), right(1024, 0, 1024, 768);
         x.run(QStringLiteral("xdotool"),
@@ -412,9 +409,8 @@ private Q_SLOTS:
     // in, and the close box that ends the program.
     void windowsHaveACloseBoxOnlyAndClosingEndsTheProgram()
     {
+        SKIP_IN_PACKAGE_BUILD("X server");
         XSession x(QSize(1024, 768));
-        if (x.missesATool())
-            QSKIP(qPrintable(x.why()));
         QVERIFY2(x.isRunning(), qPrintable(x.why()));
         QProcess* program = x.start(QStringLiteral(OLMA_PROGRAM));
         const quint32 window = x.waitForWindow(Caption);
@@ -451,9 +447,8 @@ private Q_SLOTS:
     // made the window's child, and the close box ends the program.
     void onWaylandTheWindowStaysFixedAndOwnsItsBoxes()
     {
+        SKIP_IN_PACKAGE_BUILD("Wayland compositor");
         WestonSession w(QSize(1280, 1024));
-        if (w.missesATool())
-            QSKIP(qPrintable(w.why()));
         QVERIFY2(w.isRunning(), qPrintable(w.why()));
         QProcess* program = w.start(QStringLiteral(OLMA_PROGRAM));
         QVERIFY(waitForToplevel(w, Caption, 0));

@@ -8,8 +8,7 @@
 #include <sys/prctl.h>
 
 namespace {
-const QString CapturePrinterDescription =
-    QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+const QString CapturePrinterDescription = QStringLiteral(OLMA_PDF_PRINTER_PPD);
 
 // Writes each job's document into the folder of its device URI "capture:FOLDER", and its title
 // beside it; the document's name appears only once the file is complete. The scheduler runs it
@@ -132,7 +131,7 @@ void PrivateCups::writeConfiguration()
     for (const char* shared : {"tmp", "out"})
         QFile::setPermissions(path(QString::fromLatin1(shared)), OpenToAll);
     for (const char* systemBin : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
-        QFile::link(QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(systemBin),
+        QFile::link(QStringLiteral(OLMA_CUPS_SERVERBIN "/") + QString::fromLatin1(systemBin),
                     path(QStringLiteral("bin/") + QString::fromLatin1(systemBin)));
     writeFile(path(QStringLiteral("bin/backend/capture")), CaptureBackend, Searchable);
     writeFile(path(QStringLiteral("bin/backend/failing")), FailingBackend, Searchable);

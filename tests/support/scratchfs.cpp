@@ -1,5 +1,7 @@
 #include "support/scratchfs.h"
 
+#include "support/packagebuild.h"
+
 #include <QByteArray>
 #include <csignal>
 #include <sys/mount.h>
@@ -18,7 +20,7 @@ ScratchMount::ScratchMount(qint64 bytes)
 {
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
     m_mounted =
-        runningAsRoot() && m_dir.isValid() &&
+        mayUseRootsRights() && m_dir.isValid() &&
         ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
 }
 
