@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// How often a wait looks at the clock and at the abandon flag.
-constexpr double PollSeconds = 0.05;
+// How often a wait looks at the clock and at the abandon flag. libcups also uses this as its
+// whole patience for the rest of a response once the status line is in, without asking
+// keepWaiting: a scheduler held up that long between the two parts (a busy machine) lost the
+// answer as "Unable to read response.", after it had taken the request. A second keeps that
+// rare; it is also about how long closing the window waits for a print given up on.
+constexpr double PollSeconds = 1.0;
 // How long a job just handed over is watched for a backend that fails at once.
 constexpr auto FollowTime = 5s;
 // How long cancelling a job cut short may take, after the patience ran out or the window closed.
@@ -96,9 +101,21 @@ SchedulerSession::~SchedulerSession()
     cups().httpClose(m_http);
 }
 
-int SchedulerSession::keepWaiting(http_t*, void* session)
+int SchedulerSession::keepWaiting(http_t* http, void* session)
 {
-    return static_cast<SchedulerSession*>(session)->outOfTime() ? 0 : 1;
+    auto* self = static_cast<SchedulerSession*>(session);
+    if (self->outOfTime())
+        return 0;
+    // The last wait ends at the deadline, not up to a poll after it.
+    const double left = std::chrono::duration<double>(self->deadline() - Clock::now()).count();
+    if (left < PollSeconds)
+        cups().httpSetTimeout(http, std::max(left, 0.001), &SchedulerSession::keepWaiting, session);
+    return 1;
+}
+
+Clock::time_point SchedulerSession::deadline() const
+{
+    return m_cancelDeadline ? *m_cancelDeadline : m_deadline;
 }
 
 // No password is ever given: the request goes without, and the scheduler's refusal is reported.
@@ -193,6 +210,7 @@ int SchedulerSession::submit(QIODevice& pdf)
         fail(PrinterError::invalidPrinter().message());
     } catch (...) {
         m_cancelDeadline = Clock::now() + CancelTime;
+        cups().httpSetTimeout(m_http, PollSeconds, &SchedulerSession::keepWaiting, this);
         cups().cupsCancelDestJob(m_http, m_dest, jobId);
         throw;
     }

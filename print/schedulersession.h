@@ -59,6 +59,7 @@ private:
                                   void* session);
     [[noreturn]] void fail(const QString& fallback) const;
     bool outOfTime() const;
+    std::chrono::steady_clock::time_point deadline() const;
     bool defaultMedia(_cups_dinfo_s* info, cups_size_s& size) const;
     int submit(QIODevice& pdf);
     JobOutcome follow(int jobId);
