@@ -2,6 +2,8 @@
 // each takes and how much memory it needs beyond the idle window's.
 #include "fileio/sizelimit.h"
 #include "form/frolma.h"
+#include "meanruntime.h"
+
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "regfile/opencommand.h"
@@ -57,18 +59,6 @@ std::unique_ptr<TFrOLMA> idleWindow()
     form->show();
     QCoreApplication::processEvents();
     return form;
-}
-
-// Milliseconds per run of `command` on the window, the mean of `runs`, painting included.
-double msPerRun(int runs, const std::function<void()>& command)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < runs; ++i) {
-        command();
-        QCoreApplication::processEvents();
-    }
-    return double(timer.nsecsElapsed()) / 1e6 / runs;
 }
 
 QByteArray registrationWith(const QByteArray& institution, const QByteArray& title, const QByteArray& notes)

@@ -3,6 +3,8 @@
 // target: the figures show what a participant who pasted that much still waits for a key.
 #include "fileio/sizelimit.h"
 #include "form/frolma.h"
+#include "meanruntime.h"
+
 #include "regfile/registrationwriter.h"
 #include "shell/application.h"
 #include "shell/commands.h"
@@ -15,18 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Milliseconds per run of `step`, the mean of `runs`, with what the step left to paint painted.
-double msPer(int runs, const std::function<void()>& step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < runs; ++i) {
-        step();
-        QCoreApplication::processEvents();
-    }
-    return double(timer.nsecsElapsed()) / 1e6 / runs;
-}
 
 void press(QWidget* target, int key, const QString& text)
 {
@@ -58,17 +48,17 @@ Figures measure(const QString& text, int runs)
     QCoreApplication::processEvents();
     Figures f{};
     // A letter typed and erased again: two keys.
-    f.keyMs = msPer(runs,
-                    [&] {
-                        press(box, Qt::Key_A, QStringLiteral("a"));
-                        press(box, Qt::Key_Backspace, QString());
-                    }) /
+    f.keyMs = msPerRun(runs,
+                       [&] {
+                           press(box, Qt::Key_A, QStringLiteral("a"));
+                           press(box, Qt::Key_Backspace, QString());
+                       }) /
               2;
     // A blink repaints the caret's place.
     const QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().adjusted(-2, -2, 2, 2);
-    f.blinkMs = msPer(runs, [&] { box->repaint(caret); });
-    f.repaintMs = msPer(runs, [&] { box->repaint(); });
-    f.roomMs = msPer(runs, [&] { registrationSize(*form); });
+    f.blinkMs = msPerRun(runs, [&] { box->repaint(caret); });
+    f.repaintMs = msPerRun(runs, [&] { box->repaint(); });
+    f.roomMs = msPerRun(runs, [&] { registrationSize(*form); });
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include "collect/progressbar.h"
 #include "collect/rowchecks.h"
 #include "regfile/opencommand.h"
+#include "support/collectrun.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 #include "support/packagebuild.h"
@@ -26,46 +27,13 @@
 namespace {
 
 const QString Collector = QStringLiteral(OLMA_COLLECT);
-const QString CollectData = QStringLiteral(OLMA_TEST_DATA "/collect");
+const QString CollectData = collectFixtures();
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CollectRun;
 
-// Root reads every file whatever its mode; `unprivileged` runs the collector as a user who
-// may not (Qt refuses to start with only the effective user changed).
 Run collect(const QStringList& arguments, const QString& folder = QString(), bool unprivileged = false)
 {
-    QProcess p;
-    if (unprivileged && runningAsRoot()) {
-        p.setChildProcessModifier([] {
-            constexpr uid_t Nobody = 65534;
-            if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)
-                _exit(127);
-        });
-    }
-    p.setWorkingDirectory(folder.isEmpty() ? QDir::tempPath() : folder);
-    p.start(Collector, arguments);
-    if (!p.waitForFinished(60000))
-        return {-1, QString(), p.errorString()};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-// The fixture folder, its subfolders included, copied into `to`.
-void copyFixtures(const QString& to)
-{
-    const QDir from(CollectData);
-    QDirIterator it(CollectData, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + u'/' + from.relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        QVERIFY(QFile::copy(source, target));
-    }
+    return runCollector(Collector, arguments, folder, unprivileged);
 }
 
 QStringList registrationFixtures()
@@ -97,7 +65,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("received"));
-        copyFixtures(in);
+        copyCollectFixtures(in);
         const QString locked = in + QStringLiteral("/OLMA 2005 Reg Zamknięty Plik.txe");
         QVERIFY(QFile::copy(CollectData + QStringLiteral("/OLMA 2005 Reg Nowak Jan.txe"), locked));
         QVERIFY(QFile::setPermissions(locked, {}));

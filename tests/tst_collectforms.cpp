@@ -1,6 +1,7 @@
 // olma-collect --forms and --print: the fixture folder as one PDF of paper forms, read back with
 // poppler's tools, and as one job to a CUPS scheduler of the test's own, whose printer hands
 // each job back as a PDF.
+#include "support/collectrun.h"
 #include "support/formfixture.h"
 #include "support/packagebuild.h"
 #include "support/privatecups.h"
@@ -17,26 +18,15 @@
 namespace {
 
 const QString Collector = QStringLiteral(OLMA_COLLECT);
-const QString CollectData = QStringLiteral(OLMA_TEST_DATA "/collect");
+const QString CollectData = collectFixtures();
 // Rasterising at the window's own resolution makes page pixels and window pixels the same size.
 constexpr int ScreenDpi = 96;
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CollectRun;
 
 Run collect(const QStringList& arguments, const QString& folder)
 {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(Collector, arguments);
-    if (!p.waitForFinished(60000))
-        return {-1, QString(), p.errorString()};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCollector(Collector, arguments, folder);
 }
 
 QString output(const QString& program, const QStringList& arguments)
@@ -97,14 +87,7 @@ QStringList newOnes(QStringList now, const QStringList& before)
 // The fixture folder, and a file too large to read.
 void prepareFolder(const QString& to)
 {
-    const QDir from(CollectData);
-    QDirIterator it(CollectData, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + u'/' + from.relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        QVERIFY(QFile::copy(source, target));
-    }
+    copyCollectFixtures(to);
     QFile big(to + QStringLiteral("/OLMA 2005 Reg Big File.txe"));
     QVERIFY(big.open(QIODevice::WriteOnly) && big.write(QByteArray(1024 * 1024 + 1, 'x')) > 0);
 }
