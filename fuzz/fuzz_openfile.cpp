@@ -5,9 +5,8 @@
 #include "fileio/platformerror.h"
 #include "form/frolma.h"
 #include "regfile/opencommand.h"
-#include "shell/application.h"
+#include "shownform.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -74,13 +73,7 @@ void cleanUp()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Both live until the process ends: Qt's clean-up at exit would otherwise outlive the window.
-    auto* app = new QApplication(*argc, *argv);
-    setUpApplication(*app);
-    form = new TFrOLMA;
-    FrOLMA = form;
-    form->show();
+    form = startShownForm(argc, argv);
     folder = QFile::encodeName(QDir::tempPath()) + "/olma-fuzz-open-XXXXXX";
     if (!::mkdtemp(folder.data()))
         std::abort();

@@ -1,9 +1,8 @@
 // Reads arbitrary bytes into a shown registration window, as Open does with a file.
 #include "form/frolma.h"
 #include "regfile/registrationreader.h"
-#include "shell/application.h"
+#include "shownform.h"
 
-#include <QApplication>
 #include <QBuffer>
 
 namespace {
@@ -12,13 +11,7 @@ TFrOLMA* form = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Both live until the process ends: Qt's clean-up at exit would otherwise outlive the window.
-    auto* app = new QApplication(*argc, *argv);
-    setUpApplication(*app);
-    form = new TFrOLMA;
-    FrOLMA = form;
-    form->show();
+    form = startShownForm(argc, argv);
     return 0;
 }
 
