@@ -467,7 +467,8 @@ private Q_SLOTS:
         QVERIFY(w.type(QStringLiteral("Jana")));
         QVERIFY(w.click(client(294, 405))); // RBDoubleOcc
         QVERIFY(w.movePointerAwayFrom(window));
-        const QImage before = w.screen().copy(window.adjusted(3, 30, -3, -3));
+        const QImage before = w.settledArea(window.adjusted(3, 30, -3, -3));
+        QVERIFY(!before.isNull());
 
         // The caption's buttons from the right: close, maximise, minimise, 18 pixels each.
         const QPoint maximise(window.width() - 8 - 18 - 5 - 9, 15),

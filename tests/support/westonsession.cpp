@@ -204,10 +204,28 @@ bool WestonSession::type(const QString& text)
     return xdotool({QStringLiteral("type"), text});
 }
 
+QImage WestonSession::settledArea(const QRect& area, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QImage last;
+    int same = 0;
+    while (!deadline.hasExpired()) {
+        const QImage now = screen().copy(area);
+        same = (!now.isNull() && now == last) ? same + 1 : 0;
+        if (same >= 2)
+            return now;
+        last = now;
+        QThread::msleep(100);
+    }
+    return {};
+}
+
 bool WestonSession::movePointerAwayFrom(const QRect& window)
 {
     const QImage shown = screen();
     const int x = window.left() >= 40 ? 5 : shown.width() - 5;
     const int y = window.top() >= 40 ? 5 : shown.height() - 5;
-    return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    // weston draws the pointer on its next frame, some time after the X server moved it.
+    return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)}) &&
+           !settledArea(window).isNull();
 }

@@ -38,7 +38,11 @@ public:
     QRect settledWindow(int timeoutMs = 10000);
 
     bool click(QPoint at);
-    // Puts the pointer in a corner of the screen clear of `window`.
+    // Waits until `area` of the screen stops changing, and returns what it shows then; null
+    // when it still changes after `timeoutMs`.
+    QImage settledArea(const QRect& area, int timeoutMs = 5000);
+    // Puts the pointer in a corner of the screen clear of `window` and waits until weston has
+    // drawn it there: the window shows no pointer any more.
     bool movePointerAwayFrom(const QRect& window);
     // Presses a key (xdotool's names) in the window that has weston's keyboard focus.
     bool key(const QString& name);
