@@ -259,7 +259,10 @@ std::optional<int> parseCommandLine(const QStringList& arguments, Request& reque
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Collects OLMA 2005 registration files (.txe) into one workbook, checking each file."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
+    // Not addHelpOption(): it also offers --help-all, Qt's own options, which this tool has none of.
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Displays help on commandline options."));
+    parser.addOption(helpOption);
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption workbookOption(
         {QStringLiteral("o"), QStringLiteral("output")},

@@ -308,6 +308,8 @@ private Q_SLOTS:
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
                               << QStringLiteral("Usage: ") + Collector + QStringLiteral(" [options] PATH...")
                               << QString();
+        QTest::newRow("no Qt help") << QStringList{QStringLiteral("--help-all"), good} << 2 << QString()
+                                    << QStringLiteral("olma-collect: Unknown option 'help-all'.\n");
         QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
                                  << QStringLiteral("olma-collect 2005.1\n") << QString();
         QTest::newRow("bad option")
