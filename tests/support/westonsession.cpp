@@ -210,7 +210,7 @@ QImage WestonSession::settledArea(const QRect& area, int timeoutMs)
     QImage last;
     int same = 0;
     while (!deadline.hasExpired()) {
-        const QImage now = screen().copy(area);
+        QImage now = screen().copy(area);
         same = (!now.isNull() && now == last) ? same + 1 : 0;
         if (same >= 2)
             return now;
