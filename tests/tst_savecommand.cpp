@@ -851,13 +851,15 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.size(), message.isEmpty() ? 2 : 3);
         if (!message.isEmpty())
             QCOMPARE(messages.shown.last().text, message);
-        QCOMPARE(fileBytes(target), written ? registrationBytes(*form) : OldBytes);
         QCOMPARE(entries(folder), QStringList{QStringLiteral("reg.txe")});
         struct stat st
         {
         };
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 07777), fileMode);
+        // A test run without root's privileges reads a write-only file only once allowed to.
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(fileMode | 0400)), 0);
+        QCOMPARE(fileBytes(target), written ? registrationBytes(*form) : OldBytes);
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
 };
