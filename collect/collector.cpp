@@ -7,9 +7,9 @@
 #include "collect/formspdf.h"
 #include "collect/inputfiles.h"
 #include "collect/interruptcleanup.h"
+#include "collect/outputfile.h"
 #include "collect/progressbar.h"
 #include "collect/registrationlist.h"
-#include "collect/stagedfile.h"
 #include "collect/workbook.h"
 #include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
@@ -187,8 +187,8 @@ private:
     // removes it too.
     QTemporaryDir m_scratch;
     int m_scratchSlot = -1;
-    std::optional<StagedFile> m_workbook;
-    std::optional<StagedFile> m_csv;
+    std::optional<OutputFile> m_workbook;
+    std::optional<OutputFile> m_csv;
 };
 
 // The problems of every file, on standard error.

@@ -1,7 +1,7 @@
 #include "collect/formsoutput.h"
 
 #include "collect/formspdf.h"
-#include "collect/stagedfile.h"
+#include "collect/outputfile.h"
 #include "fileio/platformerror.h"
 #include "platform/errorbox.h"
 #include "print/formprinting.h"
@@ -71,10 +71,10 @@ int deliverForms(const FormsRequest& request, const QList<RegistrationRow>& rows
     if (!request.pdf.isEmpty()) {
         saying(QStringLiteral("cannot write ") + request.pdf + QStringLiteral(": "), [&] {
             // Whole beside its target, then in place, as the other outputs are.
-            StagedFile staged(request.pdf);
-            staged.write(document.pdf);
-            staged.finish();
-            staged.commit();
+            OutputFile pdf(request.pdf);
+            pdf.write(document.pdf);
+            pdf.finish();
+            pdf.commit();
         });
     }
     if (request.print) {

@@ -51,7 +51,11 @@ bool replaceByRename(const QString& path, const QByteArray& content, const FileH
     return true;
 }
 
-void overwriteExisting(const QString& path, const QByteArray& content)
+// Puts content in place of the existing file at `path`: `byRename(target, old)` renames a new
+// file over it where that keeps the file, and says whether it did; otherwise, or when it did
+// not, `content()` is written into the file.
+template <typename Content, typename Rename>
+void intoExisting(const QString& path, const Content& content, const Rename& byRename)
 {
     const std::optional<struct stat> found = regularFileAt(path);
     if (!found)
@@ -60,10 +64,30 @@ void overwriteExisting(const QString& path, const QByteArray& content)
     const QString target = QFileInfo(path).canonicalFilePath();
     // Opening for writing asks the system whether this process may write the file at all.
     FileHandle file(target, O_WRONLY, *found);
-    if (renameKeepsTheFile(file) && replaceByRename(target, content, file))
+    if (renameKeepsTheFile(file) && byRename(target, file))
         return;
-    file.overwrite(content);
+    file.overwrite(content());
     file.close();
+}
+
+void overwriteExisting(const QString& path, const QByteArray& content)
+{
+    intoExisting(
+        path, [&] { return content; },
+        [&](const QString& target, const FileHandle& old) { return replaceByRename(target, content, old); });
+}
+
+// What the name itself is (a link is not followed), or nothing when the name is free.
+std::optional<struct stat> entryAt(const QString& path)
+{
+    struct stat entry
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0)
+        return entry;
+    if (errno != ENOENT)
+        raiseIoError(path);
+    return std::nullopt;
 }
 
 } // namespace
@@ -78,13 +102,27 @@ void writeNewFileWhole(const QString& path, const QByteArray& content)
 void writeFileWhole(const QString& path, const QByteArray& content)
 {
     refuseNameWithNul(path);
-    struct stat link
-    {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &link) == 0)
+    if (entryAt(path))
         overwriteExisting(path, content);
-    else if (errno == ENOENT)
-        writeNewFileWhole(path, content);
     else
-        raiseIoError(path);
+        writeNewFileWhole(path, content);
+}
+
+void commitWhole(PendingFile& file)
+{
+    const QString& path = file.path();
+    const std::optional<struct stat> entry = entryAt(path);
+    if (!entry)
+        return file.commitNew();
+    // Renamed onto a link, the file would replace the link, not the file it leads to.
+    if (S_ISLNK(entry->st_mode))
+        return overwriteExisting(path, file.content());
+    intoExisting(
+        path, [&] { return file.content(); },
+        [&](const QString&, const FileHandle& old) {
+            if (!file.carryAttributesOf(old.fd()))
+                return false;
+            file.commitReplacing();
+            return true;
+        });
 }

@@ -118,7 +118,7 @@ void PendingFile::commitNew()
     if (result == 0)
         return committed();
     if (errno == EEXIST)
-        throw IoError(iocode::AccessDenied);
+        throw NameTakenError();
     if (!linkingUnsupported(errno))
         raiseIoError(m_path);
     copyUnderTheName();
@@ -132,9 +132,7 @@ void PendingFile::commitReplacing()
     committed();
 }
 
-// Where a file system takes neither, the file is copied to a file created under the name only
-// while the name is free: the one way in which a crash can still leave the file part-written.
-void PendingFile::copyUnderTheName()
+QByteArray PendingFile::content() const
 {
     struct stat st
     {
@@ -150,6 +148,19 @@ void PendingFile::copyUnderTheName()
             raiseIoError(m_path);
         got += n;
     }
+    return bytes;
+}
+
+// Where a file system takes neither, the file is copied to a file created under the name only
+// while the name is free: the one way in which a crash can still leave the file part-written.
+void PendingFile::copyUnderTheName()
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd(), &st) != 0)
+        raiseIoError(m_path);
+    const QByteArray bytes = content();
     FileHandle copy(m_path, st.st_mode & 0777);
     try {
         copy.overwrite(bytes);

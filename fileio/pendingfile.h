@@ -9,8 +9,8 @@
 // the name; destroyed without a commit, it removes its temporary file.
 //
 // Writers that need a name or a descriptor of their own (a library writing by file name)
-// write to temporaryPath() or fd(); several pending files can be written first and all
-// committed only when every one of them is complete.
+// write to temporaryPath() or fd(); several pending files can be written and made durable
+// first, and all committed only when every one of them is complete.
 class PendingFile
 {
 public:
@@ -29,18 +29,22 @@ public:
 
     // Adds `bytes` at the end of what was written through write().
     void write(QByteArrayView bytes);
+    // What the temporary file holds, however it was written.
+    QByteArray content() const;
     // Gives the temporary file the owner, group, mode, ACL and extended attributes of the open
     // file `original`; false when any of them cannot be carried over whole.
     bool carryAttributesOf(int original);
 
+    // Makes what was written durable, raising the error that kept it from the disk; each
+    // commit does so too, but files to be committed together are each made durable first.
+    void makeDurable();
     // Puts the file under its name, where no file may be by then: whatever took the name
-    // meanwhile is kept and the commit refused with "File access denied".
+    // meanwhile is kept and the commit refused with NameTakenError ("File access denied").
     void commitNew();
     // Puts the file under its name in place of the file there.
     void commitReplacing();
 
 private:
-    void makeDurable();
     void committed();
     void copyUnderTheName();
 

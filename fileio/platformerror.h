@@ -50,3 +50,11 @@ inline constexpr int InvalidName = 123;
 inline constexpr int FileTooLarge = 223;
 inline constexpr int DeviceError = 1117;
 } // namespace iocode
+
+// A new file was refused its name because another file took the name after it was found
+// free; that file is kept. To the window's user it is the refused access it amounts to.
+class NameTakenError : public IoError
+{
+public:
+    NameTakenError() : IoError(iocode::AccessDenied) {}
+};

@@ -99,7 +99,7 @@ FileHandle::FileHandle(const QString& path, mode_t mode)
     if (!m_fd.valid()) {
         // Whatever took the name since it was found free is not replaced.
         if (errno == EEXIST)
-            throw IoError(iocode::AccessDenied);
+            throw NameTakenError();
         raiseIoError(path);
     }
     if (::fstat(m_fd.get(), &m_status) != 0) {

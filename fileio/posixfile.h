@@ -50,7 +50,8 @@ public:
     // Opens the regular file `found` at `path` without waiting on it, and makes sure the file
     // opened is still that one; raises the platform's I/O error otherwise.
     FileHandle(const QString& path, int flags, const struct stat& found);
-    // Creates `path` with `mode` (less the umask), refusing whatever is there already.
+    // Creates `path` with `mode` (less the umask), refusing whatever is there already with
+    // NameTakenError.
     explicit FileHandle(const QString& path, mode_t mode = 0666);
 
     int fd() const { return m_fd.get(); }

@@ -8,6 +8,7 @@
 #include "support/collectrun.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/keptstatus.h"
 #include "support/packagebuild.h"
 #include "support/scratchfs.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +51,35 @@ QStringList registrationFixtures()
     return files;
 }
 
+// Starts `run` on 3000 files of `folder`/in, writing new outputs to `folder`/out, and waits
+// until its temporary files are there: it reads the files for a while after that.
+void startLongRun(QProcess& run, const QString& folder)
+{
+    const QString in = folder + QStringLiteral("/in");
+    const QString out = folder + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(in) && QDir().mkpath(out));
+    const QByteArray bytes = fileBytes(CollectData + QStringLiteral("/OLMA 2005 Reg Lis Ewa.txe"));
+    for (int i = 0; i < 3000; ++i)
+        QVERIFY(writeBytes(in + QStringLiteral("/OLMA 2005 Reg Lis%1 Ewa.txe").arg(i), bytes));
+    run.start(Collector, {QStringLiteral("-o"), out + QStringLiteral("/new.xlsx"), QStringLiteral("--csv"),
+                          out + QStringLiteral("/new.csv"), in});
+    QVERIFY(run.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2, 20000);
+}
+
+// An output there before the run, as a row makes it at `target`, with `other` beside it.
+struct KeptOutput
+{
+    std::function<bool(const QString& target, const QString& other)> setup;
+    bool needsRoot = false;
+    bool secondName = false; // `other` is the same file and shows the new output too
+};
+
+const QByteArray OldTable = "the table of yesterday";
+
 } // namespace
+
+Q_DECLARE_METATYPE(KeptOutput)
 
 class TestCollect : public QObject
 {
@@ -261,6 +291,63 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("out.csv")});
     }
 
+    // An output replaced stays the file it was, as a file saved over by the window does.
+    void replacedOutputStaysWhatItWas_data()
+    {
+        QTest::addColumn<KeptOutput>("output");
+        const auto row = [](const char* place, const KeptOutput& output) { QTest::newRow(place) << output; };
+        row("mode, ACL and extended attribute", {.setup = [](const QString& target, const QString&) {
+                return writeBytes(target, OldTable) && withAcl(target) && withAttribute(target);
+            }});
+        row("hard link", {.setup =
+                              [](const QString& target, const QString& other) {
+                                  return writeBytes(target, OldTable) &&
+                                         ::link(QFile::encodeName(target).constData(),
+                                                QFile::encodeName(other).constData()) == 0;
+                              },
+                          .secondName = true});
+        row("link to a file", {.setup =
+                                   [](const QString& target, const QString& other) {
+                                       return writeBytes(other, OldTable) &&
+                                              ::symlink("other.csv", QFile::encodeName(target).constData()) ==
+                                                  0;
+                                   },
+                               .secondName = true});
+        row("another user's file", {.setup =
+                                        [](const QString& target, const QString&) {
+                                            const QByteArray name = QFile::encodeName(target);
+                                            return writeBytes(target, OldTable) &&
+                                                   ::chown(name.constData(), 65534, 65534) == 0 &&
+                                                   ::chmod(name.constData(), 0664) == 0;
+                                        },
+                                    .needsRoot = true});
+    }
+    void replacedOutputStaysWhatItWas()
+    {
+        QFETCH(KeptOutput, output);
+        if (output.needsRoot && !mayUseRootsRights())
+            QSKIP("giving a file to another user needs root's rights, which the package build does not use");
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out.csv"));
+        const QString other = dir.filePath(QStringLiteral("other.csv"));
+        QVERIFY(output.setup(target, other));
+        const QStringList keptBefore = keptStatus(target);
+        const QString linkBefore = QFile::symLinkTarget(target);
+        const Run run = collect({QStringLiteral("--csv"), target,
+                                 CollectData + QStringLiteral("/OLMA 2005 Reg Żółkiewska Łucja.txe")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QByteArray table = fileBytes(target);
+        QVERIFY2(table.contains("File,Date,Last name,"), table.constData());
+        if (output.secondName)
+            QCOMPARE(fileBytes(other), table);
+        QCOMPARE(keptStatus(target), keptBefore);
+        QCOMPARE(QFile::symLinkTarget(target), linkBefore);
+        QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)
+                     .size(),
+                 output.secondName ? 2 : 1);
+    }
+
     void interruptedRunLeavesNothing_data()
     {
         QTest::addColumn<int>("signal");
@@ -274,27 +361,47 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in"));
         const QString out = dir.filePath(QStringLiteral("out"));
         const QString scratch = dir.filePath(QStringLiteral("tmp"));
-        QVERIFY(QDir().mkpath(in) && QDir().mkpath(out) && QDir().mkpath(scratch));
-        const QByteArray bytes = fileBytes(CollectData + QStringLiteral("/OLMA 2005 Reg Lis Ewa.txe"));
-        for (int i = 0; i < 3000; ++i)
-            QVERIFY(writeBytes(in + QStringLiteral("/OLMA 2005 Reg Lis%1 Ewa.txe").arg(i), bytes));
+        QVERIFY(QDir().mkpath(scratch));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), scratch);
         p.setProcessEnvironment(env);
-        p.start(Collector, {QStringLiteral("-o"), out + QStringLiteral("/new.xlsx"), QStringLiteral("--csv"),
-                            out + QStringLiteral("/new.csv"), in});
-        QVERIFY(p.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2, 20000);
+        startLongRun(p, dir.path());
+        if (QTest::currentTestFailed())
+            return;
         ::kill(pid_t(p.processId()), signal);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(QDir(scratch).entryList({QStringLiteral("olma-collect*")}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
+    }
+
+    // A file that takes a new output's name while the run reads is kept: the run says so and
+    // fails, and neither output nor anything of the run is left beside it.
+    void fileTakingANewOutputsNameIsKept()
+    {
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("out/new.xlsx"));
+        QProcess p;
+        startLongRun(p, dir.path());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(writeBytes(workbook, "the organiser's own"));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.endsWith(QStringLiteral("olma-collect: cannot write ") + workbook +
+                              QStringLiteral(": A file took this name while the run was writing; it is left "
+                                             "as it is.\n")),
+                 qPrintable(err.right(300)));
+        QCOMPARE(fileBytes(workbook), QByteArray("the organiser's own"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("out")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("new.xlsx")});
     }
 
     void exitStatusesAndMessages_data()

@@ -11,6 +11,7 @@
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/keptstatus.h"
 #include "support/packagebuild.h"
 #include "support/scratchfs.h"
 
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -29,7 +29,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 using messagebox::Answer;
@@ -74,31 +73,6 @@ QStringList folderState(const QString& folder)
         state << line;
     }
     return state;
-}
-
-// The file's extended attributes with their values, its ACL among them.
-QStringList attributes(const QString& path)
-{
-    QByteArray list(64 * 1024, '\0');
-    const ssize_t size = ::llistxattr(name(path).constData(), list.data(), size_t(list.size()));
-    list.truncate(qMax<ssize_t>(size, 0));
-    QStringList found;
-    for (const QByteArray& attribute : list.split('\0')) {
-        if (attribute.isEmpty())
-            continue;
-        QByteArray value(64 * 1024, '\0');
-        const ssize_t n =
-            ::lgetxattr(name(path).constData(), attribute.constData(), value.data(), size_t(value.size()));
-        found << QString::fromLatin1(attribute + '=' + value.left(qMax<ssize_t>(n, 0)).toHex());
-    }
-    found.sort();
-    return found;
-}
-
-// Runs one of the system's tools (setfacl, setfattr), true when it succeeded.
-bool run(const QString& program, const QStringList& arguments)
-{
-    return QProcess::execute(program, arguments) == 0;
 }
 
 int openFiles()
@@ -208,21 +182,6 @@ struct KeptFile
     bool secondName = false; // `other` is the same file and shows the save too
     bool mountedOn = false;  // `other` is mounted on the name, and unmounted after the save
 };
-
-// Mode 0640 and an extended attribute of the user's namespace.
-bool withAttribute(const QString& path)
-{
-    return ::chmod(name(path).constData(), 0640) == 0 &&
-           run(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.x"),
-                                            QStringLiteral("-v"), QStringLiteral("kept"), path});
-}
-
-// Mode 0640 and an ACL entry for another user.
-bool withAcl(const QString& path)
-{
-    return ::chmod(name(path).constData(), 0640) == 0 &&
-           run(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:1234:rw-"), path});
-}
 
 bool givenToNobody(const QString& path, gid_t group = 65534)
 {
@@ -715,8 +674,8 @@ private Q_SLOTS:
             {.setup = [](FilePlace& p) { QVERIFY(oldFile(p.target) && withAttribute(p.target)); }});
         row("folder's default ACL", {.setup = [](FilePlace& p) {
                 QVERIFY(oldFile(p.target));
-                QVERIFY(run(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
-                                                        QStringLiteral("u:1234:rw-"), p.folder}));
+                QVERIFY(runTool(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                                            QStringLiteral("u:1234:rw-"), p.folder}));
             }});
         row("unprivileged user's own file",
             {.setup =
@@ -748,8 +707,7 @@ private Q_SLOTS:
         const QString& folder = place.folder;
         const QString& target = place.target;
         const QString& other = place.other;
-        const struct stat before = statusOf(target);
-        const QStringList attributesBefore = attributes(target);
+        const QStringList keptBefore = keptStatus(target);
         const QString linkBefore = QFile::symLinkTarget(target);
         ShownForm form;
         fillRequired(*form);
@@ -771,14 +729,8 @@ private Q_SLOTS:
             QCOMPARE(fileBytes(other), saved);
         if (!file.mountedOn)
             QCOMPARE(fileBytes(target), saved);
-        const struct stat after = statusOf(target);
-        if (!file.isNew) {
-            QCOMPARE(after.st_mode, before.st_mode);
-            QCOMPARE(after.st_uid, before.st_uid);
-            QCOMPARE(after.st_gid, before.st_gid);
-            QCOMPARE(after.st_nlink, before.st_nlink);
-            QCOMPARE(attributes(target), attributesBefore);
-        }
+        if (!file.isNew)
+            QCOMPARE(keptStatus(target), keptBefore);
         QCOMPARE(QFile::symLinkTarget(target), linkBefore);
         QCOMPARE(entries(m_dir->path()).size(), file.secondName ? 2 : 1);
         if (file.asNobody)
