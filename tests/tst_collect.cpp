@@ -442,6 +442,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--csv"), csv, good} << 0
             << QStringLiteral("Collected 1 file (0 with problems) into ") + csv + QStringLiteral(".\n")
             << QString();
+        // Only the name with the temporary suffix beside it is too long.
+        const QString longName = m_out.filePath(QString(250, u'l') + QStringLiteral(".csv"));
+        QTest::newRow("output name of 254 bytes")
+            << QStringList{QStringLiteral("--csv"), longName, good} << 0
+            << QStringLiteral("Collected 1 file (0 with problems) into ") + longName + QStringLiteral(".\n")
+            << QString();
         QTest::newRow("a file named twice is read once")
             << QStringList{QStringLiteral("--csv"), csv, good,
                            CollectData + QStringLiteral("/../collect/") + QFileInfo(good).fileName()}
