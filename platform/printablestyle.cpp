@@ -1,5 +1,7 @@
 #include "platform/printablestyle.h"
 
+#include "platform/boxicons.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -148,4 +150,24 @@ void PrintableStyle::drawControl(ControlElement element, const QStyleOption* opt
     painter->setBrush(QColor::fromRgba(pattern.pixel(1, 0)));
     painter->drawPath(odd);
     painter->restore();
+}
+
+QIcon PrintableStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                   const QWidget* widget) const
+{
+    if (QIcon icon = boxicons::icon(standardIcon); !icon.isNull())
+        return icon;
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+void PrintableStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    boxicons::followScreen(widget);
+}
+
+void PrintableStyle::unpolish(QWidget* widget)
+{
+    boxicons::stopFollowingScreen(widget);
+    QProxyStyle::unpolish(widget);
 }

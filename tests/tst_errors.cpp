@@ -3,17 +3,25 @@
 #include "fileio/platformerror.h"
 #include "platform/errorbox.h"
 #include "platform/handlerguard.h"
+#include "platform/windowframe.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cerrno>
 #include <functional>
+#include <memory>
 
 // Runs `act` on the real modal box once it is open; a box that a failed check left open is closed.
 static void whenBoxOpens(const std::function<void(QMessageBox*)>& act)
@@ -25,6 +33,56 @@ static void whenBoxOpens(const std::function<void(QMessageBox*)>& act)
         if (QApplication::activeModalWidget() == box)
             box->close();
     });
+}
+
+// The screen of the test's platform (tests/data/four-scales.json) with that pixel ratio.
+static QScreen* screenOfRatio(qreal ratio)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (qFuzzyCompare(screen->devicePixelRatio(), ratio))
+            return screen;
+    }
+    return nullptr;
+}
+
+// How many pixels of two pictures of one size differ by more than `tolerance` in a channel.
+static int differingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            differing +=
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}) > tolerance;
+        }
+    }
+    return differing;
+}
+
+// Shows a box of that kind as the program does: its error and information boxes, and Qt's own
+// warning and question boxes, as its file dialog shows them.
+static void showBox(const QString& kind)
+{
+    if (kind == QLatin1String("error"))
+        runGuarded([] { throw IoError(iocode::AccessDenied); });
+    else if (kind == QLatin1String("information"))
+        messagebox::information(QStringLiteral("Saved."));
+    else if (kind == QLatin1String("warning"))
+        QMessageBox::warning(windowframe::owner(), QStringLiteral("Delete"), QStringLiteral("Delete it?"));
+    else
+        QMessageBox::question(windowframe::owner(), QStringLiteral("Question"), QStringLiteral("Sure?"));
+}
+
+static QStyle::StandardPixmap classicPictureOf(const QString& kind)
+{
+    if (kind == QLatin1String("error"))
+        return QStyle::SP_MessageBoxCritical;
+    if (kind == QLatin1String("information"))
+        return QStyle::SP_MessageBoxInformation;
+    return kind == QLatin1String("warning") ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxQuestion;
 }
 
 class TestErrors : public QObject
@@ -176,6 +234,52 @@ private Q_SLOTS:
                 box->close();
         });
         QCOMPARE(messagebox::askYes(QStringLiteral("File exists overwrite?")), consent);
+    }
+
+    // A box's icon is drawn for the screen it is on: the vector drawing at that screen's pixel
+    // ratio, no 32 x 32 bitmap enlarged; at ratio 1 the classic bitmap, but for a few pixels.
+    void realBoxIconIsDrawnForItsScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<qreal>>("screens");
+        for (const char* kind : {"error", "information", "warning", "question"}) {
+            for (const qreal scale : {1.0, 1.5, 2.0, 3.0})
+                QTest::addRow("%s at %g", kind, scale) << QString::fromLatin1(kind) << QList<qreal>{scale};
+            QTest::addRow("%s moved from 3 to 1", kind) << QString::fromLatin1(kind) << QList<qreal>{3, 1};
+        }
+    }
+    void realBoxIconIsDrawnForItsScreen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<qreal>, screens);
+        QPixmap icon;
+        whenBoxOpens([&](QMessageBox* box) {
+            // As when the box opens on, or is dragged to, a monitor of each scale in turn.
+            for (const qreal ratio : screens) {
+                QScreen* screen = screenOfRatio(ratio);
+                QVERIFY2(screen, "the screens of tests/data/four-scales.json");
+                box->windowHandle()->setScreen(screen);
+            }
+            icon = box->iconPixmap();
+        });
+        showBox(kind);
+        const qreal ratio = screens.constLast();
+        QCOMPARE(icon.devicePixelRatio(), ratio);
+        const QSize pixels = (QSizeF(32, 32) * ratio).toSize();
+        QCOMPARE(icon.size(), pixels);
+        if (ratio == 1) {
+            const std::unique_ptr<QStyle> classic(QStyleFactory::create(QStringLiteral("Windows")));
+            const QImage bitmap = classic->standardIcon(classicPictureOf(kind)).pixmap(32, 32).toImage();
+            const int differing = differingPixels(icon.toImage(), bitmap, 0);
+            QVERIFY2(differing <= 20, qPrintable(QStringLiteral("%1 of 1024 pixels differ").arg(differing)));
+        } else {
+            QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            QSvgRenderer(QStringLiteral(OLMA_ASSETS "/box-%1.svg").arg(kind)).render(&painter);
+            painter.end();
+            QCOMPARE(differingPixels(icon.toImage(), drawn, 2), 0);
+        }
     }
 };
 

@@ -1,16 +1,20 @@
 // Renders one of the program's SVG drawings to a PNG of the given size, at build time:
-//   rasterize in.svg out.png WIDTH HEIGHT [--16-colours]
+//   rasterize in.svg out.png WIDTH HEIGHT [--16-colours | --crisp]
 // With --16-colours every opaque pixel is put to the nearest colour of the classic 16-colour
 // palette and every other pixel is made transparent, as a 16-colour icon with its mask.
+// With --crisp every pixel takes the one colour of the drawing, or the transparency, that covers
+// most of it, as the pixels of a bitmap drawn by hand: no edge is blended.
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -53,12 +57,42 @@ QImage toSixteenColours(const QImage& image)
     return indexed;
 }
 
+// How many times finer than the picture a crisp picture's drawing is rendered to be sampled.
+constexpr int Subpixels = 16;
+
+QImage crisp(QSvgRenderer& svg, const QSize& size)
+{
+    QImage fine(size * Subpixels, QImage::Format_ARGB32);
+    fine.fill(Qt::transparent);
+    QPainter painter(&fine);
+    svg.render(&painter);
+    painter.end();
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            // Blended samples along an edge are counted as transparent; they rarely win.
+            std::map<QRgb, int> covered;
+            for (int j = 0; j < Subpixels; ++j) {
+                for (int i = 0; i < Subpixels; ++i) {
+                    const QRgb sample = fine.pixel(x * Subpixels + i, y * Subpixels + j);
+                    ++covered[qAlpha(sample) == 255 ? sample : 0];
+                }
+            }
+            const auto most =
+                std::max_element(covered.begin(), covered.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            image.setPixel(x, y, most->first);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: rasterize in.svg out.png WIDTH HEIGHT [--16-colours]\n");
+        std::fprintf(stderr, "usage: rasterize in.svg out.png WIDTH HEIGHT [--16-colours | --crisp]\n");
         return 2;
     }
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
@@ -66,12 +100,19 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "rasterize: cannot read %s\n", argv[1]);
         return 1;
     }
-    QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    svg.render(&painter);
-    painter.end();
-    if (argc > 5 && std::strcmp(argv[5], "--16-colours") == 0)
+    const QSize size(std::atoi(argv[3]), std::atoi(argv[4]));
+    const char* option = argc > 5 ? argv[5] : "";
+    QImage image;
+    if (std::strcmp(option, "--crisp") == 0) {
+        image = crisp(svg, size);
+    } else {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        svg.render(&painter);
+        painter.end();
+    }
+    if (std::strcmp(option, "--16-colours") == 0)
         image = toSixteenColours(image);
     if (!image.save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "rasterize: cannot write %s\n", argv[2]);
