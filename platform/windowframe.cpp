@@ -1,6 +1,7 @@
 #include "platform/windowframe.h"
 
 #include "platform/errorbox.h"
+#include "platform/serverdecoration.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -226,7 +227,7 @@ public:
         if (m_native)
             m_native->setWindowStates(Qt::WindowNoState);
         m_window->setWindowState(Qt::WindowNoState);
-        m_window->show();
+        show(m_window);
         m_remapping = false;
         m_pending = false;
         for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -304,6 +305,11 @@ void prepare(QWidget* window)
     new Placer(window, expected);
 }
 
+void show(QWidget* window)
+{
+    serverdecoration::show(window);
+}
+
 void keepNormalState(QWidget* window)
 {
     if (onWayland() && !StateKeeper::of(window))
@@ -333,7 +339,7 @@ bool runModal(QDialog* dialog)
     QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
     dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    show(dialog);
     loop.exec(QEventLoop::DialogExec);
     return !alive.isNull();
 }

@@ -18,6 +18,10 @@ namespace windowframe {
 
 void prepare(QWidget* window);
 
+// Shows a prepared window; where a Wayland compositor draws the captions, it draws this one's
+// (see serverdecoration.h).
+void show(QWidget* window);
+
 // Wayland lets the caption Qt draws itself offer minimise and maximise whatever a window asks
 // for. A window of fixed size that answers a maximised state with its own size breaks the
 // protocol (weston ends the connection), and a minimised window has no way back where there is

@@ -26,6 +26,6 @@ TFrOLMA* createMainForm()
     FrOLMA = form;
     QObject::connect(form, &QObject::destroyed, [] { FrOLMA = nullptr; });
     windowframe::prepare(form);
-    form->show();
+    windowframe::show(form);
     return form;
 }
