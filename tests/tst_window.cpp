@@ -3,11 +3,14 @@
 #include "shell/application.h"
 #include "support/packagebuild.h"
 #include "support/privatex.h"
-#include "support/westonsession.h"
+#include "support/waylandsession.h"
 #include "support/xsession.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -74,32 +77,117 @@ void verifyCloseBoxOnlyAndTitled(const QMap<QString, QString>& props)
 }
 
 // The toplevel windows a program made on Wayland, in order, read from its protocol log: each
-// one's title and the title its parent had (empty for none).
+// one's title, the title its parent had (empty for none), what its decoration objects asked the
+// compositor for and the modes it answered (1: the program draws the caption, 2: the compositor
+// does), whether it had asked before its first picture, and whether it went while its
+// decoration was still there (the protocol wants the decoration gone first).
 struct Toplevel
 {
     QString title;
     QString parent;
+    QStringList asked;
+    QList<int> answered;
+    bool askedBeforeDrawing = false;
+    bool outlivedByItsDecoration = false;
 };
 QList<Toplevel> toplevels(const QString& log)
 {
-    static const QRegularExpression made(QStringLiteral("get_toplevel\\(new id xdg_toplevel@(\\d+)\\)"));
+    static const QRegularExpression role(
+        QStringLiteral("get_xdg_surface\\(new id xdg_surface@(\\d+), wl_surface@(\\d+)\\)"));
+    static const QRegularExpression made(
+        QStringLiteral("xdg_surface@(\\d+)\\.get_toplevel\\(new id xdg_toplevel@(\\d+)\\)"));
     static const QRegularExpression titled(
         QStringLiteral("-> xdg_toplevel@(\\d+)\\.set_title\\(\"(.*)\"\\)"));
     static const QRegularExpression child(
         QStringLiteral("-> xdg_toplevel@(\\d+)\\.set_parent\\(xdg_toplevel@(\\d+)\\)"));
+    static const QRegularExpression gone(QStringLiteral("-> xdg_toplevel@(\\d+)\\.destroy\\(\\)"));
+    static const QRegularExpression drawn(QStringLiteral("-> wl_surface@(\\d+)\\.attach\\(wl_buffer"));
+    static const QRegularExpression decorated(QStringLiteral(
+        "get_toplevel_decoration\\(new id zxdg_toplevel_decoration_v1@(\\d+), xdg_toplevel@(\\d+)\\)"));
+    static const QRegularExpression asked(
+        QStringLiteral("-> zxdg_toplevel_decoration_v1@(\\d+)\\.((?:un)?set_mode\\(\\d*\\))"));
+    static const QRegularExpression answered(
+        QStringLiteral("^\\[ *[\\d.]+\\] zxdg_toplevel_decoration_v1@(\\d+)\\.configure\\((\\d+)\\)"));
+    static const QRegularExpression undecorated(
+        QStringLiteral("-> zxdg_toplevel_decoration_v1@(\\d+)\\.destroy\\(\\)"));
     QList<Toplevel> result;
-    QHash<QString, qsizetype> live; // object id to the toplevel it names now
+    // Object ids to the toplevel they belong to now; the ids of destroyed objects come back.
+    QHash<QString, qsizetype> live, decorations, surfaces;
+    QHash<QString, QString> surfaceOfRole;
+    QSet<qsizetype> drawnOnce;
     for (const QString& line : log.split(u'\n')) {
-        if (const auto m = made.match(line); m.hasMatch()) {
-            live[m.captured(1)] = result.size();
+        if (const auto r = role.match(line); r.hasMatch()) {
+            surfaceOfRole[r.captured(1)] = r.captured(2);
+        } else if (const auto m = made.match(line); m.hasMatch()) {
+            live[m.captured(2)] = result.size();
+            surfaces[surfaceOfRole.value(m.captured(1))] = result.size();
             result.append(Toplevel{});
         } else if (const auto t = titled.match(line); t.hasMatch() && live.contains(t.captured(1))) {
             result[live[t.captured(1)]].title = t.captured(2);
         } else if (const auto c = child.match(line); c.hasMatch() && live.contains(c.captured(1))) {
             result[live[c.captured(1)]].parent = result[live.value(c.captured(2))].title;
+        } else if (const auto g = gone.match(line); g.hasMatch() && live.contains(g.captured(1))) {
+            const qsizetype which = live.take(g.captured(1));
+            result[which].outlivedByItsDecoration =
+                std::find(decorations.cbegin(), decorations.cend(), which) != decorations.cend();
+        } else if (const auto p = drawn.match(line); p.hasMatch() && surfaces.contains(p.captured(1))) {
+            const qsizetype which = surfaces[p.captured(1)];
+            if (!drawnOnce.contains(which))
+                result[which].askedBeforeDrawing = !result[which].asked.isEmpty();
+            drawnOnce.insert(which);
+        } else if (const auto d = decorated.match(line); d.hasMatch() && live.contains(d.captured(2))) {
+            decorations[d.captured(1)] = live[d.captured(2)];
+        } else if (const auto a = asked.match(line); a.hasMatch() && decorations.contains(a.captured(1))) {
+            result[decorations[a.captured(1)]].asked.append(a.captured(2));
+        } else if (const auto e = answered.match(line); e.hasMatch() && decorations.contains(e.captured(1))) {
+            result[decorations[e.captured(1)]].answered.append(e.captured(2).toInt());
+        } else if (const auto u = undecorated.match(line); u.hasMatch()) {
+            decorations.remove(u.captured(1));
         }
     }
     return result;
+}
+
+// Where sway shows the window titled `title`: the window's own surface on the screen and who
+// draws its caption ("normal": sway, "csd": the program); no surface when it shows none.
+struct SwayWindow
+{
+    QRect surface;
+    QString border;
+};
+SwayWindow findSwayWindow(const QJsonObject& node, const QString& title)
+{
+    if (node.value(QLatin1String("name")).toString() == title &&
+        node.value(QLatin1String("app_id")).isString()) {
+        const QJsonObject outer = node.value(QLatin1String("rect")).toObject();
+        const QJsonObject inner = node.value(QLatin1String("window_rect")).toObject();
+        const auto at = [](const QJsonObject& r, const char* key) {
+            return r.value(QLatin1String(key)).toInt();
+        };
+        return {QRect(at(outer, "x") + at(inner, "x"), at(outer, "y") + at(inner, "y"), at(inner, "width"),
+                      at(inner, "height")),
+                node.value(QLatin1String("border")).toString()};
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+            if (SwayWindow found = findSwayWindow(child.toObject(), title); !found.surface.isEmpty())
+                return found;
+        }
+    }
+    return {};
+}
+
+// Waits until sway shows the window with `border` at `size`.
+SwayWindow waitForSwayWindow(WaylandSession& w, const QString& title, const QString& border, QSize size)
+{
+    SwayWindow shown;
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100)) {
+        const QString tree = w.swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")});
+        shown = findSwayWindow(QJsonDocument::fromJson(tree.toUtf8()).object(), title);
+        if (shown.border == border && shown.surface.size() == size)
+            break;
+    }
+    return shown;
 }
 
 int differingPixels(const QImage& a, const QImage& b)
@@ -115,7 +203,7 @@ int differingPixels(const QImage& a, const QImage& b)
 }
 
 // Waits until the program has made one more toplevel titled `title` than `before` counted.
-bool waitForToplevel(WestonSession& w, const QString& title, qsizetype before)
+bool waitForToplevel(WaylandSession& w, const QString& title, qsizetype before)
 {
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
@@ -130,7 +218,7 @@ bool waitForToplevel(WestonSession& w, const QString& title, qsizetype before)
     return false;
 }
 
-qsizetype countTitled(WestonSession& w, const QString& title)
+qsizetype countTitled(WaylandSession& w, const QString& title)
 {
     const QList<Toplevel> all = toplevels(w.protocolLog());
     return std::count_if(all.cbegin(), all.cend(), [&](const Toplevel& t) { return t.title == title; });
@@ -448,7 +536,7 @@ private Q_SLOTS:
     void onWaylandTheWindowStaysFixedAndOwnsItsBoxes()
     {
         SKIP_IN_PACKAGE_BUILD("Wayland compositor");
-        WestonSession w(QSize(1280, 1024));
+        WaylandSession w(QSize(1280, 1024));
         QVERIFY2(w.isRunning(), qPrintable(w.why()));
         QProcess* program = w.start(QStringLiteral(OLMA_PROGRAM));
         QVERIFY(waitForToplevel(w, Caption, 0));
@@ -547,6 +635,93 @@ private Q_SLOTS:
 
         window = w.settledWindow();
         QVERIFY(w.click(window.topLeft() + QPoint(window.width() - 8 - 9, 15)));
+        QVERIFY(program->waitForFinished(5000));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+    }
+
+    // The program on a Wayland desktop whose compositor draws the captions (sway): every window
+    // asks it to before its first picture, and Qt draws no caption while the compositor does.
+    // When the compositor hands the caption to the program and takes it back, Qt's caption comes
+    // and goes around the form, which shows what was typed all along; the surface made anew
+    // after the compositor's fullscreen request asks again, and the compositor's close ends the
+    // program.
+    void whereTheCompositorDrawsCaptionsEveryWindowAsksForIt()
+    {
+        SKIP_IN_PACKAGE_BUILD("Wayland compositor");
+        WaylandSession w(QSize(1280, 1024), WaylandSession::Compositor::Sway);
+        QVERIFY2(w.isRunning(), qPrintable(w.why()));
+        QProcess* program = w.start(QStringLiteral(OLMA_PROGRAM));
+        QVERIFY(waitForToplevel(w, Caption, 0));
+        const QString theForm = QStringLiteral("[title=\"^%1$\"] ").arg(Caption);
+        const QSize form(722, 704);
+        SwayWindow shown = waitForSwayWindow(w, Caption, QStringLiteral("normal"), form);
+        QCOMPARE(shown.border, QStringLiteral("normal"));
+        QCOMPARE(shown.surface.size(), form);
+        const auto client = [&shown](int x, int y) { return shown.surface.topLeft() + QPoint(x, y); };
+        QVERIFY(w.click(client(142, 153))); // EFirstName
+        QVERIFY(w.type(QStringLiteral("Jana")));
+        QVERIFY(w.click(client(294, 405))); // RBDoubleOcc, which leaves no caret blinking
+        QVERIFY(w.movePointerAwayFrom(shown.surface));
+        const QImage before = w.settledArea(shown.surface);
+        QVERIFY(!before.isNull());
+        // The form shows what it showed before, pixel for pixel, once painted anew.
+        const auto formUnchanged = [&w, &before](const QRect& at) {
+            int differing = 0;
+            for (QDeadlineTimer painted(5000); !painted.hasExpired(); QTest::qWait(200)) {
+                differing = differingPixels(w.screen().copy(at), before);
+                if (differing == 0)
+                    break;
+            }
+            return differing == 0 ? QString() : QStringLiteral("%1 pixels differ").arg(differing);
+        };
+
+        // Qt's caption: 30 pixels above the form, 3 on each other side.
+        const QMargins qtsCaption(3, 30, 3, 3);
+        for (const auto& [border, margins] : {std::pair{QStringLiteral("csd"), qtsCaption},
+                                              std::pair{QStringLiteral("normal"), QMargins()}}) {
+            QVERIFY(!w.swaymsg({theForm + QStringLiteral("border ") + border}).isEmpty());
+            shown = waitForSwayWindow(w, Caption, border, form.grownBy(margins));
+            QCOMPARE(shown.border, border);
+            QCOMPARE(shown.surface.size(), form.grownBy(margins));
+            QCOMPARE(program->state(), QProcess::Running);
+            const QString changed = formUnchanged(shown.surface.marginsRemoved(margins));
+            QVERIFY2(changed.isEmpty(), qPrintable(border + QStringLiteral(": ") + changed));
+        }
+
+        // A box and a dialog: Save's error box (no last name) and Open's dialog.
+        QVERIFY(w.click(client(52 + 24, 676 + 3 + 11))); // Save ...
+        QVERIFY(waitForToplevel(w, QStringLiteral("Error"), 0));
+        QVERIFY(w.key(QStringLiteral("Return")));
+        QVERIFY(w.click(client(3 + 24, 676 + 3 + 11))); // Open ...
+        QVERIFY(waitForToplevel(w, QStringLiteral("Open"), 0));
+        QVERIFY(w.key(QStringLiteral("Escape")));
+        QTest::qWait(500);
+
+        // The compositor's fullscreen request: the form keeps its size on a surface of its own.
+        QVERIFY(!w.swaymsg({theForm + QStringLiteral("fullscreen enable")}).isEmpty());
+        QVERIFY(waitForToplevel(w, Caption, 1));
+        QCOMPARE(program->state(), QProcess::Running);
+        shown = waitForSwayWindow(w, Caption, QStringLiteral("normal"), form);
+        QCOMPARE(shown.surface.size(), form);
+        const QString changed = formUnchanged(shown.surface);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+
+        const QList<Toplevel> all = toplevels(w.protocolLog());
+        QStringList titles;
+        for (const Toplevel& t : all) {
+            titles << t.title;
+            // The program's own decoration object only: Qt's would ask with unset_mode().
+            QCOMPARE(t.asked, QStringList{QStringLiteral("set_mode(2)")});
+            QVERIFY2(t.askedBeforeDrawing, qPrintable(t.title));
+            QVERIFY2(!t.answered.isEmpty() && t.answered.first() == 2, qPrintable(t.title));
+        }
+        QCOMPARE(titles, (QStringList{Caption, QStringLiteral("Error"), QStringLiteral("Open"), Caption}));
+        QCOMPARE(all.first().answered, (QList<int>{2, 1, 2}));
+        for (qsizetype i = 0; i + 1 < all.size(); ++i)
+            QVERIFY2(!all[i].outlivedByItsDecoration, qPrintable(all[i].title));
+
+        QVERIFY(!w.swaymsg({theForm + QStringLiteral("kill")}).isEmpty());
         QVERIFY(program->waitForFinished(5000));
         QCOMPARE(program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(program->exitCode(), 0);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <csignal>
+#include <grp.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -46,6 +47,16 @@ AsUnprivilegedUser::~AsUnprivilegedUser()
 {
     if (seteuid(0) != 0 || setegid(0) != 0)
         qFatal("cannot return to root");
+}
+
+bool giveToUnprivilegedUser(const QString& path)
+{
+    return ::chown(path.toLocal8Bit().constData(), Nobody, Nobody) == 0;
+}
+
+bool becomeUnprivilegedUser()
+{
+    return setgroups(0, nullptr) == 0 && setgid(Nobody) == 0 && setuid(Nobody) == 0;
 }
 
 Deadline::Deadline(unsigned seconds)

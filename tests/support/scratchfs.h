@@ -29,6 +29,11 @@ public:
     ~AsUnprivilegedUser();
 };
 
+// For a program that refuses to run as root: the file or folder becomes the user "nobody"'s,
+// and a child process, between fork and exec, becomes that user for good.
+bool giveToUnprivilegedUser(const QString& path);
+bool becomeUnprivilegedUser();
+
 // While it lives, a call that blocks for good ends the test process as a failure after
 // `seconds`, instead of leaving it waiting.
 class Deadline

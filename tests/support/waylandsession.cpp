@@ -1,10 +1,16 @@
-#include "support/westonsession.h"
+#include "support/waylandsession.h"
+
+#include "support/scratchfs.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,11 +36,15 @@ QImage fromXwd(const QByteArray& data)
 
 } // namespace
 
-WestonSession::WestonSession(QSize output) : m_server(output)
+WaylandSession::WaylandSession(QSize output, Compositor compositor) : m_server(output)
 {
-    for (const char* tool : {"Xvfb", "weston", "xwd", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            m_why = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+    const QStringList tools = compositor == Compositor::Sway
+                                  ? QStringList{QStringLiteral("sway"), QStringLiteral("swaymsg")}
+                                  : QStringList{QStringLiteral("weston")};
+    for (const QString& tool :
+         tools + QStringList{QStringLiteral("Xvfb"), QStringLiteral("xwd"), QStringLiteral("xdotool")}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            m_why = QStringLiteral("%1 is not installed").arg(tool);
             m_missesATool = true;
             return;
         }
@@ -44,57 +54,126 @@ WestonSession::WestonSession(QSize output) : m_server(output)
         return;
     }
     QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString config = m_runtime.filePath(QStringLiteral("weston.ini"));
-    QFile ini(config);
-    if (!ini.open(QIODevice::WriteOnly) ||
-        ini.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff204060\npanel-position=none\n"
-                  "locking=false\n") < 0)
-        return;
-    ini.close();
-    m_socket = QStringLiteral("wayland-olma");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_server.display());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    m_weston.setProcessEnvironment(env);
-    m_weston.setStandardOutputFile(QProcess::nullDevice());
-    m_weston.setStandardErrorFile(m_runtime.filePath(QStringLiteral("weston.log")));
-    m_weston.start(QStringLiteral("weston"),
-                   {QStringLiteral("--config=") + config, QStringLiteral("--backend=x11-backend.so"),
-                    QStringLiteral("--use-pixman"), QStringLiteral("--socket=") + m_socket,
-                    QStringLiteral("--width=%1").arg(output.width()),
-                    QStringLiteral("--height=%1").arg(output.height())});
+    m_compositor.setStandardOutputFile(QProcess::nullDevice());
+    m_compositor.setStandardErrorFile(m_runtime.filePath(QStringLiteral("compositor.log")));
+    if (!(compositor == Compositor::Sway ? startSway(output, env) : startWeston(output, env)))
+        return;
     // Ready once its socket is there and its window shows the background.
     QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && m_weston.state() != QProcess::NotRunning) {
+    while (!deadline.hasExpired() && m_compositor.state() != QProcess::NotRunning) {
+        if (m_socket.isEmpty())
+            m_socket = runtimeEntry(QStringLiteral("wayland-[0-9]"));
         const QImage shown = screen();
-        if (QFile::exists(m_runtime.filePath(m_socket)) && !shown.isNull() &&
+        if (!m_socket.isEmpty() && QFile::exists(m_runtime.filePath(m_socket)) && !shown.isNull() &&
             shown.pixel(10, shown.height() - 10) == Background) {
             m_running = true;
             return;
         }
         QThread::msleep(100);
     }
-    QFile log(m_runtime.filePath(QStringLiteral("weston.log")));
-    m_why = QStringLiteral("weston did not start: ") +
+    QFile log(m_runtime.filePath(QStringLiteral("compositor.log")));
+    m_why = m_compositor.program() + QStringLiteral(" did not start: ") +
             (log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll().right(600)) : QString());
 }
 
-WestonSession::~WestonSession()
+bool WaylandSession::startWeston(QSize output, const QProcessEnvironment& env)
+{
+    const QString config = m_runtime.filePath(QStringLiteral("weston.ini"));
+    QFile ini(config);
+    if (!ini.open(QIODevice::WriteOnly) ||
+        ini.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff204060\npanel-position=none\n"
+                  "locking=false\n") < 0)
+        return false;
+    ini.close();
+    m_socket = QStringLiteral("wayland-olma");
+    m_compositor.setProcessEnvironment(env);
+    m_compositor.start(QStringLiteral("weston"),
+                       {QStringLiteral("--config=") + config, QStringLiteral("--backend=x11-backend.so"),
+                        QStringLiteral("--use-pixman"), QStringLiteral("--socket=") + m_socket,
+                        QStringLiteral("--width=%1").arg(output.width()),
+                        QStringLiteral("--height=%1").arg(output.height())});
+    return true;
+}
+
+// sway names its socket itself, the first free wayland-N of its runtime folder, and refuses
+// to run as root: a test run as root runs it as the user nobody, in a runtime folder of
+// nobody's (root's programs reach it all the same).
+bool WaylandSession::startSway(QSize output, QProcessEnvironment env)
+{
+    const QString config = m_runtime.filePath(QStringLiteral("sway.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QStringLiteral("output * resolution %1x%2 bg #204060 solid_color\nxwayland disable\n")
+                       .arg(output.width())
+                       .arg(output.height())
+                       .toUtf8()) < 0)
+        return false;
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ReadOther);
+    const bool asNobody = runningAsRoot();
+    if (asNobody && !giveToUnprivilegedUser(m_runtime.path())) {
+        m_why = QStringLiteral("cannot give the runtime folder to nobody");
+        return false;
+    }
+    env.insert(QStringLiteral("HOME"), m_runtime.path());
+    env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("x11"));
+    env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    for (const char* socket : {"SWAYSOCK", "I3SOCK"})
+        env.remove(QString::fromLatin1(socket));
+    m_compositor.setProcessEnvironment(env);
+    m_compositor.setChildProcessModifier([asNobody] {
+        if (asNobody && !becomeUnprivilegedUser())
+            ::_exit(127);
+        // Set after the change of user, which clears it.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    m_compositor.start(QStringLiteral("sway"), {QStringLiteral("--config"), config});
+    return true;
+}
+
+QString WaylandSession::runtimeEntry(const QString& pattern) const
+{
+    const QStringList found =
+        QDir(m_runtime.path()).entryList({pattern}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    for (const QString& name : found) {
+        if (!name.endsWith(QLatin1String(".lock")))
+            return name;
+    }
+    return {};
+}
+
+QString WaylandSession::swaymsg(const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SWAYSOCK"),
+               m_runtime.filePath(runtimeEntry(QStringLiteral("sway-ipc.*.sock"))));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("swaymsg"), arguments);
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+WaylandSession::~WaylandSession()
 {
     for (QProcess* program : m_programs) {
         program->kill();
         program->waitForFinished();
         delete program;
     }
-    m_weston.terminate();
-    if (!m_weston.waitForFinished(5000)) {
-        m_weston.kill();
-        m_weston.waitForFinished();
+    m_compositor.terminate();
+    if (!m_compositor.waitForFinished(5000)) {
+        m_compositor.kill();
+        m_compositor.waitForFinished();
     }
 }
 
-QProcess* WestonSession::start(const QString& program)
+QProcess* WaylandSession::start(const QString& program)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -112,13 +191,13 @@ QProcess* WestonSession::start(const QString& program)
     return process;
 }
 
-QString WestonSession::protocolLog() const
+QString WaylandSession::protocolLog() const
 {
     QFile log(m_runtime.filePath(QStringLiteral("protocol-%1.log").arg(m_programs.size() - 1)));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-QImage WestonSession::screen()
+QImage WaylandSession::screen()
 {
     QProcess xwd;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -130,7 +209,7 @@ QImage WestonSession::screen()
     return fromXwd(xwd.readAllStandardOutput());
 }
 
-QRect WestonSession::windowOnScreen()
+QRect WaylandSession::windowOnScreen()
 {
     const QImage shown = screen();
     QList<int> rows(shown.height()), columns(shown.width());
@@ -162,7 +241,7 @@ QRect WestonSession::windowOnScreen()
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QRect WestonSession::settledWindow(int timeoutMs)
+QRect WaylandSession::settledWindow(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     QRect last;
@@ -178,7 +257,7 @@ QRect WestonSession::settledWindow(int timeoutMs)
     return {};
 }
 
-bool WestonSession::xdotool(const QStringList& arguments)
+bool WaylandSession::xdotool(const QStringList& arguments)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -188,23 +267,23 @@ bool WestonSession::xdotool(const QStringList& arguments)
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
-bool WestonSession::click(QPoint at)
+bool WaylandSession::click(QPoint at)
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
-bool WestonSession::key(const QString& name)
+bool WaylandSession::key(const QString& name)
 {
     return xdotool({QStringLiteral("key"), name});
 }
 
-bool WestonSession::type(const QString& text)
+bool WaylandSession::type(const QString& text)
 {
     return xdotool({QStringLiteral("type"), text});
 }
 
-QImage WestonSession::settledArea(const QRect& area, int timeoutMs)
+QImage WaylandSession::settledArea(const QRect& area, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     QImage last;
@@ -220,7 +299,7 @@ QImage WestonSession::settledArea(const QRect& area, int timeoutMs)
     return {};
 }
 
-bool WestonSession::movePointerAwayFrom(const QRect& window)
+bool WaylandSession::movePointerAwayFrom(const QRect& window)
 {
     const QImage shown = screen();
     const int x = window.left() >= 40 ? 5 : shown.width() - 5;
