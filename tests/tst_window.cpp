@@ -514,11 +514,13 @@ private Q_SLOTS:
         x.start(QStringLiteral(OLMA_PROGRAM));
         const quint32 window = x.waitForWindow(Caption);
         QVERIFY(window);
-        const QRect client = x.clientOf(window);
-        QCOMPARE(client.size(), QSize(qRound(722 * shown), qRound(704 * shown)));
+        // The program centres the window again once the window manager has framed it.
+        x.settledFrameOf(window);
+        QCOMPARE(x.clientOf(window).size(), QSize(qRound(722 * shown), qRound(704 * shown)));
         // Looked at again until the window is painted.
         QString broken;
         for (QDeadlineTimer painted(5000);; QTest::qWait(200)) {
+            const QRect client = x.clientOf(window);
             const QImage screen = x.screen();
             QVERIFY2(!screen.isNull(), "the screen could not be read");
             broken = brokenDoubleLines(screen.copy(client), shown);
