@@ -29,6 +29,18 @@ void fillBevel(QPainter& p, const QRect& r, int width, const BevelColours& c)
     p.fillRect(QRect(r.right() - width + 1, r.top() + width, width, r.height() - 2 * width), c.bottomRight);
 }
 
+// The device pixels a widget's rectangle covers, as the window paints and clips it at a
+// fractional scale: each edge rounded to the nearest pixel boundary. Rounding the position and
+// the size instead can put the last line one pixel outside the widget, where the neighbour's
+// first line covers it, or leave a pixel of the background between the line and the edge.
+QRect devicePixelsOf(const QRect& r, const QTransform& toDevice)
+{
+    const QPointF topLeft = toDevice.map(QPointF(r.topLeft()));
+    const QPointF end = toDevice.map(QPointF(r.topLeft() + QPoint(r.width(), r.height())));
+    return QRect(QPoint(qRound(topLeft.x()), qRound(topLeft.y())),
+                 QPoint(qRound(end.x()) - 1, qRound(end.y()) - 1));
+}
+
 } // namespace
 
 // The bevels are drawn by a transparent child kept above the panel's other children: a child
@@ -53,7 +65,7 @@ protected:
         // units are scaled when it is played, that is one unit.
         const QTransform toDevice = p.deviceTransform();
         const int width = std::max(1, qRound(toDevice.m11()));
-        const QRect device = toDevice.mapRect(QRectF(rect())).toRect();
+        const QRect device = devicePixelsOf(rect(), toDevice);
         p.setWorldTransform(toDevice.inverted() * p.worldTransform());
         QRect r = device;
         for (const Bevel bevel : {m_panel->m_outer, m_panel->m_inner}) {

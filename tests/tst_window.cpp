@@ -224,6 +224,57 @@ qsizetype countTitled(WaylandSession& w, const QString& title)
     return std::count_if(all.cbegin(), all.cend(), [&](const Toplevel& t) { return t.title == title; });
 }
 
+// Where two bands of the window meet, from the top of the window: the band below starts there.
+// Every band is lowered outside and raised inside; the command bar the other way round.
+struct BandMeeting
+{
+    const char* bands;
+    int top;
+    bool commandBarBelow = false;
+};
+const BandMeeting BandMeetings[] = {
+    {"Opis1 and Opis0", 65},  {"Opis0 and Opis2", 117},  {"Opis2 and Opis4", 193},
+    {"Opis4 and Opis6", 333}, {"Opis6 and Opis7", 361},  {"Opis7 and Opis8", 461},
+    {"Opis8 and Opis9", 611}, {"Opis9 and Opis10", 657}, {"Opis10 and PMenu", 676, true},
+};
+
+// Where the window's picture shows two bands meeting otherwise than in a double line, the first
+// such column of each meeting; empty when there is none. A double line is the band above's dark
+// inner and light outer line, then the band below's outer and inner line, each as many device
+// pixels high as the scale (rounded), with the bands' edge where the scale puts it, rounded to
+// a whole pixel.
+QString brokenDoubleLines(const QImage& window, qreal scale)
+{
+    const int w = std::max(1, qRound(scale));
+    const QColor dark = QApplication::palette().color(QPalette::Dark);
+    const QColor light = QApplication::palette().color(QPalette::Light);
+    const QString darkLine(w, u'D'), lightLine(w, u'L');
+    QStringList broken;
+    for (const BandMeeting& meeting : BandMeetings) {
+        const int edge = qRound(meeting.top * scale);
+        const QString expected =
+            darkLine + lightLine + (meeting.commandBarBelow ? lightLine + darkLine : darkLine + lightLine);
+        // Clear of the corners, where the side bevels meet these lines.
+        for (int x = 2 * w; x < window.width() - 2 * w; ++x) {
+            QString shown;
+            for (int y = edge - 2 * w; y < edge + 2 * w; ++y) {
+                const QColor c = window.pixelColor(x, y);
+                shown += c == dark ? u'D' : c == light ? u'L' : u'?';
+            }
+            if (shown != expected) {
+                broken += QStringLiteral("%1 at x %2, rows %3 to %4: %5 instead of %6")
+                              .arg(QString::fromLatin1(meeting.bands))
+                              .arg(x)
+                              .arg(edge - 2 * w)
+                              .arg(edge + 2 * w - 1)
+                              .arg(shown, expected);
+                break;
+            }
+        }
+    }
+    return broken.isEmpty() ? QString() : broken.join(u"; ") + QStringLiteral(" (D dark, L light)");
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -528,6 +579,43 @@ private Q_SLOTS:
         QVERIFY(program->waitForFinished(5000));
         QCOMPARE(program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(program->exitCode(), 0);
+    }
+
+    // The program on a screen of each scale, set as a desktop sets it: Xft.dpi, in whole dots
+    // per inch (1.1 is 106 / 96). Where two bands meet, the screen shows two lines with a gap,
+    // never one thick line or a wider gap, and every band's edge stays where the scale puts it.
+    void bandsMeetInADoubleLineAtEveryScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        for (const qreal scale : {1.0, 1.1, 1.15, 4.0 / 3, 1.6, 2.25, 3.0})
+            QTest::newRow(qPrintable(QString::number(scale, 'g', 4))) << scale;
+    }
+    void bandsMeetInADoubleLineAtEveryScale()
+    {
+        QFETCH(qreal, scale);
+        SKIP_IN_PACKAGE_BUILD("X server");
+        const int dpi = qRound(96 * scale);
+        const qreal shown = dpi / 96.0;
+        XSession x(QSize(2400, 2300)); // room for the window at scale 3
+        QVERIFY2(x.isRunning(), qPrintable(x.why()));
+        QVERIFY(x.loadResources(QStringLiteral("Xft.dpi: %1\n").arg(dpi)));
+        x.start(QStringLiteral(OLMA_PROGRAM));
+        const quint32 window = x.waitForWindow(Caption);
+        QVERIFY(window);
+        // The program centres the window again once the window manager has framed it.
+        x.settledFrameOf(window);
+        QCOMPARE(x.clientOf(window).size(), QSize(qRound(722 * shown), qRound(704 * shown)));
+        // Looked at again until the window is painted.
+        QString broken;
+        for (QDeadlineTimer painted(5000);; QTest::qWait(200)) {
+            const QRect client = x.clientOf(window);
+            const QImage screen = x.screen();
+            QVERIFY2(!screen.isNull(), "the screen could not be read");
+            broken = brokenDoubleLines(screen.copy(client), shown);
+            if (broken.isEmpty() || painted.hasExpired())
+                break;
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 
     // The program on a Wayland desktop (weston): the window keeps its fixed size through the

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -17,7 +18,44 @@ bool dummyDriverInstalled()
     return QFile::exists(QStringLiteral("/usr/lib/xorg/modules/drivers/dummy_drv.so"));
 }
 
+// xwd's picture of a 24-bit screen: a header of big-endian 32-bit fields, a colour table of 12
+// bytes an entry, then rows of pixels in the server's (little-endian) byte order: 32 bits a
+// pixel, or 24 where windows of other visuals show (Qt's window beside the window manager's).
+QImage fromXwd(const QByteArray& data)
+{
+    if (data.size() < 100)
+        return {};
+    const auto field = [&data](int i) { return qFromBigEndian<quint32>(data.constData() + 4 * i); };
+    const quint32 headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
+                  bytesPerLine = field(12), colours = field(19);
+    const quint32 bytesPerPixel = bitsPerPixel / 8;
+    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < width * bytesPerPixel ||
+        start + qint64(bytesPerLine) * height > data.size())
+        return {};
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const uchar*>(data.constData() + start + qint64(y) * bytesPerLine);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (quint32 x = 0; x < width; ++x, in += bytesPerPixel)
+            out[x] = qRgb(in[2], in[1], in[0]);
+    }
+    return image;
+}
+
 } // namespace
+
+QImage PrivateX::screen() const
+{
+    QProcess xwd;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    xwd.setProcessEnvironment(env);
+    xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
+    if (!xwd.waitForFinished(10000))
+        return {};
+    return fromXwd(xwd.readAllStandardOutput());
+}
 
 bool PrivateX::isAvailable(Monitors monitors)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -24,6 +25,8 @@ public:
     bool isRunning() const { return !m_display.isEmpty(); }
     // ":N", for DISPLAY.
     QString display() const { return m_display; }
+    // What the screen shows now, as xwd reads it; null when it cannot be read.
+    QImage screen() const;
 
 private:
     bool startXorg(QSize monitor);

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
-#include <QtEndian>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -15,24 +14,6 @@
 namespace {
 
 const QRgb Background = qRgb(0x20, 0x40, 0x60);
-
-// xwd's picture of a 24-bit screen: a header of big-endian 32-bit fields, a colour table of 12
-// bytes an entry, then rows of 32-bit pixels in the server's (little-endian) byte order.
-QImage fromXwd(const QByteArray& data)
-{
-    if (data.size() < 100)
-        return {};
-    const auto field = [&data](int i) { return qFromBigEndian<quint32>(data.constData() + 4 * i); };
-    const quint32 headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
-                  bytesPerLine = field(12), colours = field(19);
-    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
-    if (bitsPerPixel != 32 || start + qint64(bytesPerLine) * height > data.size())
-        return {};
-    QImage image(int(width), int(height), QImage::Format_RGB32);
-    for (quint32 y = 0; y < height; ++y)
-        memcpy(image.scanLine(int(y)), data.constData() + start + qint64(y) * bytesPerLine, width * 4);
-    return image;
-}
 
 } // namespace
 
@@ -199,14 +180,7 @@ QString WaylandSession::protocolLog() const
 
 QImage WaylandSession::screen()
 {
-    QProcess xwd;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_server.display());
-    xwd.setProcessEnvironment(env);
-    xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
-    if (!xwd.waitForFinished(10000))
-        return {};
-    return fromXwd(xwd.readAllStandardOutput());
+    return m_server.screen();
 }
 
 QRect WaylandSession::windowOnScreen()

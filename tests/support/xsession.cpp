@@ -73,7 +73,25 @@ QProcessEnvironment XSession::environment() const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The screen's scale is the X server's alone (Xft.dpi), whatever the tests were started with.
+    for (const char* scaling :
+         {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+          "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI", "QT_FONT_DPI"})
+        env.remove(QString::fromLatin1(scaling));
     return env;
+}
+
+bool XSession::loadResources(const QString& resources)
+{
+    QProcess xrdb;
+    xrdb.setProcessEnvironment(environment());
+    // Without the C preprocessor, which a resource line needs none of.
+    xrdb.start(QStringLiteral("xrdb"), {QStringLiteral("-nocpp"), QStringLiteral("-merge")});
+    if (!xrdb.waitForStarted())
+        return false;
+    xrdb.write(resources.toUtf8());
+    xrdb.closeWriteChannel();
+    return xrdb.waitForFinished(10000) && xrdb.exitStatus() == QProcess::NormalExit && xrdb.exitCode() == 0;
 }
 
 QProcess* XSession::start(const QString& program)
@@ -126,11 +144,16 @@ QMap<QString, QString> XSession::properties(quint32 window)
     return result;
 }
 
-QRect XSession::frameOf(quint32 window)
+QRect XSession::clientOf(quint32 window)
 {
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    const QRect client(number(info, "Absolute upper-left X"), number(info, "Absolute upper-left Y"),
-                       number(info, "Width"), number(info, "Height"));
+    return QRect(number(info, "Absolute upper-left X"), number(info, "Absolute upper-left Y"),
+                 number(info, "Width"), number(info, "Height"));
+}
+
+QRect XSession::frameOf(quint32 window)
+{
+    const QRect client = clientOf(window);
     // left, right, top, bottom
     const QStringList extents =
         properties(window).value(QStringLiteral("_NET_FRAME_EXTENTS")).split(QStringLiteral(", "));

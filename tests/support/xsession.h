@@ -1,6 +1,7 @@
 #pragma once
 #include "support/privatex.h"
 
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -24,16 +25,23 @@ public:
     bool isRunning() const { return m_running; }
     QString why() const { return m_why; }
 
+    // Loads X resources into the server, as a desktop session does before it starts programs:
+    // Qt takes the screen's scale from `Xft.dpi`. False when xrdb fails.
+    bool loadResources(const QString& resources);
     // Starts `program` on this display; the process stops with the session.
     QProcess* start(const QString& program);
     // The id of the window with the exact title, waiting for it to appear; 0 when none does.
     quint32 waitForWindow(const QString& title, int timeoutMs = 10000);
     // The window's properties as xprop prints them, name to value.
     QMap<QString, QString> properties(quint32 window);
+    // Where the client window is on the screen, without the window manager's frame.
+    QRect clientOf(quint32 window);
     // Where the window manager's frame around the client window is on the screen.
     QRect frameOf(quint32 window);
     // Waits until the frame stops moving, and returns where it came to rest.
     QRect settledFrameOf(quint32 window);
+    // What the screen shows now; null when it cannot be read.
+    QImage screen() const { return m_server.screen(); }
     bool click(QPoint at);
     QString run(const QString& tool, const QStringList& arguments);
 
