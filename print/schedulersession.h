@@ -35,11 +35,11 @@ struct JobOutcome
     QString reason;  // the queue's own words for why it stopped
 };
 
-// One conversation with the print scheduler about the default printer. Every wait lasts up to the
-// end of the patience given, and ends early once `abandoned` is set from another thread. Failures raise
-// PrinterError, in the scheduler's own words where it gives them, else in the connection's. The
-// print library never asks for a password (on a terminal or anywhere): a queue that wants one
-// refuses the job.
+// One conversation with the print scheduler about the default printer. Every wait may last until
+// the patience given runs out, no longer, and ends at once when `abandoned` is set from another
+// thread. Failures raise PrinterError, in the scheduler's own words where it gives them, else in
+// the connection's. The print library never asks for a password (on a terminal or anywhere): a
+// queue that wants one refuses the job.
 class SchedulerSession
 {
 public:
