@@ -30,6 +30,7 @@
     X(httpClose)                                                                                             \
     X(httpConnect2)                                                                                          \
     X(httpError)                                                                                             \
+    X(httpGetFd)                                                                                             \
     X(httpSetTimeout)                                                                                        \
     X(ippAddString)                                                                                          \
     X(ippContainsString)                                                                                     \

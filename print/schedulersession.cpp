@@ -17,11 +17,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// How often a wait looks at the clock and at the abandon flag. libcups also uses this as its
-// whole patience for the rest of a response once the status line is in, without asking
-// keepWaiting: a scheduler held up that long between the two parts (a busy machine) lost the
-// answer as "Unable to read response.", after it had taken the request. A second keeps that
-// rare; it is also about how long closing the window waits for a print given up on.
+// How long each wait of a cancel lasts before keepWaiting is asked whether to go on, which ends
+// the cancel at its own deadline. libcups waits for the rest of an answer whose header is in only
+// this long, without asking: a cancel may lose its answer so, but the scheduler has the request.
 constexpr double PollSeconds = 1.0;
 // How long a job just handed over is watched for a backend that fails at once.
 constexpr auto FollowTime = 5s;
@@ -81,14 +79,13 @@ bool SchedulerSession::defaultMedia(cups_dinfo_t* info, cups_size_t& size) const
 }
 
 SchedulerSession::SchedulerSession(std::chrono::milliseconds patience, const std::atomic_bool& abandoned)
-    : m_deadline(Clock::now() + patience), m_abandoned(abandoned)
+    : m_deadline(Clock::now() + patience), m_abandoned(abandoned), m_watch(abandoned)
 {
     m_http = cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr, AF_UNSPEC,
                                  cups().cupsEncryption(), 1, int(patience.count()), nullptr);
     // Without a scheduler to reach there is no printer to print on.
     if (!m_http)
         throw PrinterError::noDefaultPrinter();
-    cups().httpSetTimeout(m_http, PollSeconds, &SchedulerSession::keepWaiting, this);
     // The library's own way to get a password reads the controlling terminal, from this thread,
     // with no time limit. The callback is the thread's own.
     cups().cupsSetPasswordCB2(&SchedulerSession::noPassword, this);
@@ -96,9 +93,27 @@ SchedulerSession::SchedulerSession(std::chrono::milliseconds patience, const std
 
 SchedulerSession::~SchedulerSession()
 {
+    // The watch ends first: it never shuts down a socket the library is closing.
+    m_watch.stop();
     cups().cupsFreeDestInfo(m_info);
     cups().cupsFreeDests(m_dest ? 1 : 0, m_dest);
     cups().httpClose(m_http);
+}
+
+// The connection for the next call of the library. libcups waits for the rest of an answer whose
+// header is in for one timeout, without asking keepWaiting: each wait may last all the time left,
+// so that a scheduler slow to answer (a busy machine) is still heard within the limit. The watch
+// ends any wait at the deadline, and at once when the print is abandoned; libcups replaces its
+// socket after a failure, so the watch is pointed at the one of the moment. A cancel waits a poll
+// at a time: the watch knows no socket libcups opens for it.
+http_t* SchedulerSession::connection()
+{
+    const bool cancelling = m_cancelDeadline.has_value();
+    m_watch.watch(cups().httpGetFd(m_http), deadline(), !cancelling);
+    const double left = std::chrono::duration<double>(deadline() - Clock::now()).count();
+    cups().httpSetTimeout(m_http, std::max(cancelling ? std::min(left, PollSeconds) : left, 0.001),
+                          &SchedulerSession::keepWaiting, this);
+    return m_http;
 }
 
 int SchedulerSession::keepWaiting(http_t* http, void* session)
@@ -133,14 +148,16 @@ bool SchedulerSession::outOfTime() const
 
 void SchedulerSession::fail(const QString& fallback) const
 {
-    // After a wait given up on the connection knows what happened. So it does after a lost
-    // connection (a scheduler that crashed): libcups then names the errno of the moment, which
-    // later calls may have overwritten ("Success").
+    // A wait given up on timed out, whatever the connection it was cut from says.
+    if (outOfTime())
+        throw PrinterError(QString::fromLocal8Bit(std::strerror(ETIMEDOUT)));
+    // After a lost connection (a scheduler that crashed) the connection knows what happened:
+    // libcups then names the errno of the moment, which later calls may have overwritten
+    // ("Success").
     const int error = cups().httpError(m_http);
     const QString said = lastSchedulerError();
-    if (outOfTime() ||
-        (error != 0 && cups().cupsLastError() == IPP_STATUS_ERROR_INTERNAL && isSystemErrorText(said)))
-        throw PrinterError(QString::fromLocal8Bit(std::strerror(error != 0 ? error : ETIMEDOUT)));
+    if (error != 0 && cups().cupsLastError() == IPP_STATUS_ERROR_INTERNAL && isSystemErrorText(said))
+        throw PrinterError(QString::fromLocal8Bit(std::strerror(error)));
     throw PrinterError(said.isEmpty() ? fallback : said);
 }
 
@@ -148,8 +165,8 @@ Paper SchedulerSession::defaultPaper()
 {
     // Asked for no name, libcups says "No default destination." after any failure, a lost
     // connection too: the default's name is asked for first, where a failure keeps its words.
-    const char* name = cups().cupsGetDefault2(m_http);
-    m_dest = name ? cups().cupsGetNamedDest(m_http, name, nullptr) : nullptr;
+    const char* name = cups().cupsGetDefault2(connection());
+    m_dest = name ? cups().cupsGetNamedDest(connection(), name, nullptr) : nullptr;
     if (!m_dest) {
         // A scheduler that did not answer is not a missing printer.
         if (outOfTime() || cups().httpError(m_http) != 0 || isSchedulerFault(cups().cupsLastError()))
@@ -158,7 +175,7 @@ Paper SchedulerSession::defaultPaper()
     }
     const char* printerState = cups().cupsGetOption("printer-state", m_dest->num_options, m_dest->options);
     m_stoppedBefore = printerState && std::atoi(printerState) == IPP_PSTATE_STOPPED;
-    m_info = cups().cupsCopyDestInfo(m_http, m_dest);
+    m_info = cups().cupsCopyDestInfo(connection(), m_dest);
     cups_dinfo_t* info = m_info;
     cups_size_t size{};
     const bool known = info && defaultMedia(info, size);
@@ -192,28 +209,34 @@ JobOutcome SchedulerSession::print(QIODevice& pdf)
 int SchedulerSession::submit(QIODevice& pdf)
 {
     int jobId = 0;
-    if (cups().cupsCreateDestJob(m_http, m_dest, m_info, &jobId, "", 0, nullptr) >
+    if (cups().cupsCreateDestJob(connection(), m_dest, m_info, &jobId, "", 0, nullptr) >
             IPP_STATUS_OK_CONFLICTING ||
         jobId <= 0)
         fail(PrinterError::invalidPrinter().message());
     http_status_t status =
-        cups().cupsStartDestDocument(m_http, m_dest, m_info, jobId, "", CUPS_FORMAT_PDF, 0, nullptr, 1);
+        cups().cupsStartDestDocument(connection(), m_dest, m_info, jobId, "", CUPS_FORMAT_PDF, 0, nullptr, 1);
     char buffer[32768];
     qint64 read = 0;
     while (status == HTTP_STATUS_CONTINUE && !outOfTime() && (read = pdf.read(buffer, sizeof buffer)) > 0)
-        status = cups().cupsWriteRequestData(m_http, buffer, size_t(read));
+        status = cups().cupsWriteRequestData(connection(), buffer, size_t(read));
     if (status == HTTP_STATUS_CONTINUE && !outOfTime() && pdf.atEnd() &&
-        cups().cupsFinishDestDocument(m_http, m_dest, m_info) <= IPP_STATUS_OK_CONFLICTING)
+        cups().cupsFinishDestDocument(connection(), m_dest, m_info) <= IPP_STATUS_OK_CONFLICTING)
         return jobId;
     // A job that did not get its whole document must not wait in the queue for the rest.
     try {
         fail(PrinterError::invalidPrinter().message());
     } catch (...) {
-        m_cancelDeadline = Clock::now() + CancelTime;
-        cups().httpSetTimeout(m_http, PollSeconds, &SchedulerSession::keepWaiting, this);
-        cups().cupsCancelDestJob(m_http, m_dest, jobId);
+        cancel(jobId);
         throw;
     }
+}
+
+// The cancel has a short time of its own, from now, also after the time limit, and goes on when
+// the window was closed: it keeps a job without its whole document out of the queue.
+void SchedulerSession::cancel(int jobId)
+{
+    m_cancelDeadline = Clock::now() + CancelTime;
+    cups().cupsCancelDestJob(connection(), m_dest, jobId);
 }
 
 // A backend that fails does so as soon as the job reaches it: the job is watched for a few
@@ -231,7 +254,7 @@ JobOutcome SchedulerSession::follow(int jobId)
         cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
         cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                             cups().cupsUser());
-        ipp_t* response = cups().cupsDoRequest(m_http, request, "/jobs/");
+        ipp_t* response = cups().cupsDoRequest(connection(), request, "/jobs/");
         if (!response)
             return outcome; // the job is in the scheduler's hands; only watching it failed
         const auto state = ipp_jstate_t(

@@ -1,4 +1,6 @@
 #pragma once
+#include "print/socketwatch.h"
+
 #include <QPageLayout>
 #include <QString>
 
@@ -33,11 +35,11 @@ struct JobOutcome
     QString reason;  // the queue's own words for why it stopped
 };
 
-// One conversation with the print scheduler about the default printer. Every wait is bounded by
-// the patience given, and ends early once `abandoned` is set from another thread. Failures raise
-// PrinterError, in the scheduler's own words where it gives them, else in the connection's. The
-// print library never asks for a password (on a terminal or anywhere): a queue that wants one
-// refuses the job.
+// One conversation with the print scheduler about the default printer. Every wait may last until
+// the patience given runs out, no longer, and ends at once when `abandoned` is set from another
+// thread. Failures raise PrinterError, in the scheduler's own words where it gives them, else in
+// the connection's. The print library never asks for a password (on a terminal or anywhere): a
+// queue that wants one refuses the job.
 class SchedulerSession
 {
 public:
@@ -54,6 +56,7 @@ public:
     JobOutcome print(QIODevice& pdf);
 
 private:
+    _http_s* connection();
     static int keepWaiting(_http_s* http, void* session);
     static const char* noPassword(const char* prompt, _http_s* http, const char* method, const char* resource,
                                   void* session);
@@ -62,6 +65,7 @@ private:
     std::chrono::steady_clock::time_point deadline() const;
     bool defaultMedia(_cups_dinfo_s* info, cups_size_s& size) const;
     int submit(QIODevice& pdf);
+    void cancel(int jobId);
     JobOutcome follow(int jobId);
 
     std::chrono::steady_clock::time_point m_deadline;
@@ -71,4 +75,5 @@ private:
     cups_dest_s* m_dest = nullptr;
     _cups_dinfo_s* m_info = nullptr;
     bool m_stoppedBefore = false;
+    SocketWatch m_watch;
 };

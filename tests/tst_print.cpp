@@ -5,6 +5,7 @@
 #include "support/packagebuild.h"
 #include "support/paintcounter.h"
 #include "support/privatecups.h"
+#include "support/schedulerrelay.h"
 
 #include "platform/errorbox.h"
 #include "shell/application.h"
@@ -29,6 +30,8 @@
 #include <unistd.h>
 
 namespace {
+using namespace std::chrono_literals;
+
 // Where the capture printer's printable area starts on A4 and on Letter, in inches.
 constexpr double PrintableLeftIn = 0.25;
 constexpr double PrintableTopIn = 0.5;
@@ -513,6 +516,38 @@ private Q_SLOTS:
         QVERIFY(form->PMenu->isVisible() && form->SBTemplateInfo->isVisible());
     }
 
+    // A scheduler on a busy machine may pause between an answer's header and its body: the
+    // answer is waited for within the print's time limit, and the page prints once, without a
+    // message.
+    void slowAnswerIsWaitedFor_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<QByteArray>("toRequestsWith");
+        QTest::newRow("answer to the page held 2.5 s") << 2500 << QByteArray("%PDF");
+        QTest::newRow("every answer held 1.2 s") << 1200 << QByteArray();
+    }
+    void slowAnswerIsWaitedFor()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(QByteArray, toRequestsWith);
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        const QStringList earlier = cups->printedJobs();
+        SchedulerRelay relay(cups->socket());
+        QVERIFY(relay.isListening());
+        relay.holdAnswers(std::chrono::milliseconds(holdMs), toRequestsWith);
+        relay.useInThisProcess();
+        const auto backToScheduler = qScopeGuard([&] { cups->useInThisProcess(); });
+        ShownForm form;
+        MessageRecorder messages;
+
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QVERIFY(relay.answersHeld() > 0);
+        QCOMPARE(newOnes(cups->printedJobs(), earlier).size(), 1);
+    }
+
     // A scheduler that crashes while it holds the job and is started again: the message says what
     // happened to the connection, not that the printer is missing.
     void crashedSchedulerIsSaidSo()
@@ -539,20 +574,30 @@ private Q_SLOTS:
         QVERIFY(form->PMenu->isVisible() && form->SBTemplateInfo->isVisible());
     }
 
-    // The window closed while the scheduler hangs: the program ends at once, with its window
-    // deleted on close as the program makes it, and leaves no job behind.
+    // The window closed while the scheduler hangs, or while its answer to the page is held back
+    // past the print's time limit: the program ends at once, with its window deleted on close as
+    // the program makes it, and leaves no job behind.
     void closingTheWindowWhilePrintingEndsTheProgram_data()
     {
         QTest::addColumn<bool>("asTheProgramMakesIt");
-        QTest::newRow("window kept after closing") << false;
-        QTest::newRow("window deleted on close") << true;
+        QTest::addColumn<bool>("answerHeld");
+        QTest::newRow("window kept after closing") << false << false;
+        QTest::newRow("window deleted on close") << true << false;
+        QTest::newRow("answer to the page held back") << true << true;
     }
     void closingTheWindowWhilePrintingEndsTheProgram()
     {
         QFETCH(bool, asTheProgramMakesIt);
+        QFETCH(bool, answerHeld);
         QVERIFY(cups->removePrinters());
         QVERIFY(cups->addDefaultCapturePrinter());
         const qsizetype documents = cups->receivedDocuments().size();
+        SchedulerRelay relay(cups->socket());
+        QVERIFY(relay.isListening());
+        relay.holdAnswers(20s, "%PDF");
+        if (answerHeld)
+            relay.useInThisProcess();
+        const auto backToScheduler = qScopeGuard([&] { cups->useInThisProcess(); });
         std::unique_ptr<ShownForm> kept;
         QPointer<TFrOLMA> form;
         if (asTheProgramMakesIt) {
@@ -564,14 +609,20 @@ private Q_SLOTS:
             form = kept->form.get();
         }
         MessageRecorder messages;
-        cups->stall();
-        QElapsedTimer clock;
+        if (!answerHeld)
+            cups->stall();
         // The program's own event loop, which the last window's closing ends.
-        QTimer::singleShot(0, form, [&] {
-            clock.start();
-            QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+        QTimer::singleShot(0, form, [&] { QTest::mouseClick(form->SBPrint, Qt::LeftButton); });
+        QElapsedTimer sinceClosed;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, form, [&] {
+            if (!answerHeld || relay.answersHeld() > 0) {
+                closer.stop();
+                sinceClosed.start();
+                form->close();
+            }
         });
-        QTimer::singleShot(300, form, [&] { form->close(); });
+        closer.start(answerHeld ? 10 : 300);
         QTimer givenUp;
         givenUp.setSingleShot(true);
         connect(&givenUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -579,7 +630,7 @@ private Q_SLOTS:
 
         const int exitCode = QApplication::exec();
 
-        const qint64 waitedMs = clock.elapsed();
+        const qint64 waitedMs = sinceClosed.elapsed();
         cups->resume();
         QCOMPARE(exitCode, 0);
         QVERIFY2(waitedMs < 5000, qPrintable(QString::number(waitedMs)));
@@ -588,7 +639,8 @@ private Q_SLOTS:
         QCOMPARE(form.isNull(), asTheProgramMakesIt);
         QTest::qWait(500);
         QCOMPARE(cups->queuedJobs(), QStringList());
-        QCOMPARE(cups->receivedDocuments().size(), documents);
+        // A held answer came after the scheduler had the page.
+        QCOMPARE(cups->receivedDocuments().size(), documents + (answerHeld ? 1 : 0));
     }
 
     // A queue that stops itself on the printer's error keeps the page: the user is told so,

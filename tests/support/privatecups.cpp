@@ -103,7 +103,7 @@ constexpr QFileDevice::Permissions OpenToAll = Searchable | QFileDevice::WriteGr
 PrivateCups::PrivateCups()
 {
     m_clientEnv = QProcessEnvironment::systemEnvironment();
-    m_clientEnv.insert(QStringLiteral("CUPS_SERVER"), path(QStringLiteral("cups.sock")));
+    m_clientEnv.insert(QStringLiteral("CUPS_SERVER"), socket());
     m_clientEnv.insert(QStringLiteral("CUPS_SERVERROOT"), path(QStringLiteral("client")));
     m_clientEnv.insert(QStringLiteral("HOME"), path(QStringLiteral("client")));
     m_clientEnv.remove(QStringLiteral("LPDEST"));

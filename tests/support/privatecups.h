@@ -20,6 +20,8 @@ public:
     // Points this process's print client at the private scheduler only; call before anything
     // asks for printers.
     void useInThisProcess() const;
+    // Where the scheduler listens.
+    QString socket() const { return path(QStringLiteral("cups.sock")); }
 
     enum class PaperDefault { A4, Letter, A5 };
     // The printer "capture" as the default, printing on A4 (8.27 x 11.69 in), Letter
