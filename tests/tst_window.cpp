@@ -89,6 +89,7 @@ struct Toplevel
     QList<int> answered;
     bool askedBeforeDrawing = false;
     bool outlivedByItsDecoration = false;
+    bool hasKeyboard = false;
 };
 QList<Toplevel> toplevels(const QString& log)
 {
@@ -110,6 +111,8 @@ QList<Toplevel> toplevels(const QString& log)
         QStringLiteral("^\\[ *[\\d.]+\\] zxdg_toplevel_decoration_v1@(\\d+)\\.configure\\((\\d+)\\)"));
     static const QRegularExpression undecorated(
         QStringLiteral("-> zxdg_toplevel_decoration_v1@(\\d+)\\.destroy\\(\\)"));
+    static const QRegularExpression keyboard(
+        QStringLiteral("^\\[ *[\\d.]+\\] wl_keyboard@\\d+\\.(enter|leave)\\(\\d+, wl_surface@(\\d+)"));
     QList<Toplevel> result;
     // Object ids to the toplevel they belong to now; the ids of destroyed objects come back.
     QHash<QString, qsizetype> live, decorations, surfaces;
@@ -143,6 +146,8 @@ QList<Toplevel> toplevels(const QString& log)
             result[decorations[e.captured(1)]].answered.append(e.captured(2).toInt());
         } else if (const auto u = undecorated.match(line); u.hasMatch()) {
             decorations.remove(u.captured(1));
+        } else if (const auto k = keyboard.match(line); k.hasMatch() && surfaces.contains(k.captured(2))) {
+            result[surfaces[k.captured(2)]].hasKeyboard = k.captured(1) == QLatin1String("enter");
         }
     }
     return result;
@@ -202,26 +207,36 @@ int differingPixels(const QImage& a, const QImage& b)
     return differing;
 }
 
-// Waits until the program has made one more toplevel titled `title` than `before` counted.
-bool waitForToplevel(WaylandSession& w, const QString& title, qsizetype before)
-{
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        const QList<Toplevel> all = toplevels(w.protocolLog());
-        if (std::count_if(all.cbegin(), all.cend(), [&](const Toplevel& t) { return t.title == title; }) >
-            before) {
-            QTest::qWait(500); // mapped and given the keyboard
-            return true;
-        }
-        QTest::qWait(100);
-    }
-    return false;
-}
-
+// How many toplevels titled `title` the program has made so far.
 qsizetype countTitled(WaylandSession& w, const QString& title)
 {
     const QList<Toplevel> all = toplevels(w.protocolLog());
     return std::count_if(all.cbegin(), all.cend(), [&](const Toplevel& t) { return t.title == title; });
+}
+
+// Waits until the newest toplevel titled `title` has the keyboard; keys go there from then on.
+// A busy machine gives it the keyboard some time after the window shows.
+bool waitForKeyboard(WaylandSession& w, const QString& title)
+{
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100)) {
+        const QList<Toplevel> all = toplevels(w.protocolLog());
+        const auto newest =
+            std::find_if(all.crbegin(), all.crend(), [&](const Toplevel& t) { return t.title == title; });
+        if (newest != all.crend() && newest->hasKeyboard)
+            return true;
+    }
+    return false;
+}
+
+// Waits until the program has made one more toplevel titled `title` than `before` counted, and
+// that one has the keyboard.
+bool waitForToplevel(WaylandSession& w, const QString& title, qsizetype before)
+{
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100)) {
+        if (countTitled(w, title) > before)
+            return waitForKeyboard(w, title);
+    }
+    return false;
 }
 
 // Where two bands of the window meet, from the top of the window: the band below starts there.
@@ -708,7 +723,7 @@ private Q_SLOTS:
         const QString saving = QStringLiteral("Saving Novak Jana OLMA 2005 Registration File");
         QVERIFY(waitForToplevel(w, saving, 0));
         QVERIFY(w.key(QStringLiteral("Escape")));
-        QTest::qWait(500);
+        QVERIFY(waitForKeyboard(w, Caption));
 
         qsizetype boxes = 0;
         for (const Toplevel& t : toplevels(w.protocolLog())) {
