@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -97,9 +98,10 @@ void writeToStandardOutput(const QByteArray& bytes)
         raiseIoError(out);
 }
 
-// Both outputs: each made whole beside its target while the old ones stay, then both put in
-// place. The temporary files are made before anything is read, so a target that cannot be
-// written ends the run at once.
+// The files written: each made whole beside its target while the old ones stay, then all put
+// in place. The temporary files are made before anything is read, so a target that cannot be
+// written ends the run at once, and a name free at the start is never taken from a file that
+// appears while the run reads and draws.
 class RunOutputs
 {
 public:
@@ -109,6 +111,8 @@ public:
             attempt(m_out.workbook, [&] { m_workbook.emplace(m_out.workbook); });
         if (isFile(m_out.csv))
             attempt(m_out.csv, [&] { m_csv.emplace(m_out.csv); });
+        if (!m_out.forms.pdf.isEmpty())
+            attempt(m_out.forms.pdf, [&] { m_forms.emplace(m_out.forms.pdf); });
         if (!m_out.workbook.isEmpty()) {
             attempt(m_out.workbook, [&] {
                 if (!m_scratch.isValid())
@@ -122,7 +126,8 @@ public:
     RunOutputs(const RunOutputs&) = delete;
     RunOutputs& operator=(const RunOutputs&) = delete;
 
-    void write(const QList<RegistrationRow>& rows, const FormCaptions& captions)
+    // `forms` is the forms' PDF when one is asked for.
+    void write(const QList<RegistrationRow>& rows, const FormCaptions& captions, const QByteArray& forms)
     {
         QByteArray table;
         if (!m_out.csv.isEmpty()) {
@@ -145,23 +150,30 @@ public:
                 workbook = fileBytes(built);
             });
         }
-        if (m_workbook)
-            attempt(m_out.workbook, [&] {
-                m_workbook->write(workbook);
-                m_workbook->finish();
-            });
-        if (m_csv)
-            attempt(m_out.csv, [&] {
-                m_csv->write(table);
-                m_csv->finish();
-            });
+        struct Output
         {
-            // Both outputs or neither, as far as a signal goes.
+            const QString& path;
+            std::optional<OutputFile>& file;
+            const QByteArray& content;
+        };
+        const std::array<Output, 3> files{{{m_out.workbook, m_workbook, workbook},
+                                           {m_out.csv, m_csv, table},
+                                           {m_out.forms.pdf, m_forms, forms}}};
+        const auto eachFile = [&files](const auto& step) {
+            for (const Output& o : files) {
+                if (o.file)
+                    attempt(o.path, [&] { step(*o.file, o.content); });
+            }
+        };
+        eachFile([](OutputFile& file, const QByteArray& content) {
+            file.write(content);
+            file.finish();
+        });
+        {
+            // All outputs or none, as far as a signal or a name taken meanwhile goes.
             const interruptcleanup::SignalsHeld held;
-            if (m_workbook)
-                attempt(m_out.workbook, [&] { m_workbook->commit(); });
-            if (m_csv)
-                attempt(m_out.csv, [&] { m_csv->commit(); });
+            eachFile([](const OutputFile& file, const QByteArray&) { file.refuseTakenName(); });
+            eachFile([](OutputFile& file, const QByteArray&) { file.commit(); });
         }
         if (m_out.workbook == StandardOutput)
             attempt(m_out.workbook, [&] { writeToStandardOutput(workbook); });
@@ -189,6 +201,7 @@ private:
     int m_scratchSlot = -1;
     std::optional<OutputFile> m_workbook;
     std::optional<OutputFile> m_csv;
+    std::optional<OutputFile> m_forms;
 };
 
 // The problems of every file, on standard error.
@@ -363,9 +376,12 @@ int collect(const Request& request)
             return registrationRows(std::move(inputs.files), reader, [&] { progress.advance(); });
         }();
         const int withProblems = listProblems(rows);
-        outputs.write(rows, reader.captions());
-        const int pages = forms.wanted() ? deliverForms(forms, rows, reader, paper, progressText) : 0;
-        return report(rows, withProblems, request.out, pages);
+        const FormsDocument document =
+            forms.wanted() ? drawForms(rows, reader, paper, progressText) : FormsDocument();
+        outputs.write(rows, reader.captions(), document.pdf);
+        if (forms.print)
+            printForms(document);
+        return report(rows, withProblems, request.out, document.pages);
     } catch (const PlatformError& e) {
         complain(e.message());
     } catch (const std::exception& e) {

@@ -1,7 +1,5 @@
 #include "collect/formsoutput.h"
 
-#include "collect/formspdf.h"
-#include "collect/outputfile.h"
 #include "fileio/platformerror.h"
 #include "platform/errorbox.h"
 #include "print/formprinting.h"
@@ -38,8 +36,10 @@ void sayQueueStopped(const JobOutcome& outcome)
     std::fputs(text.toUtf8().constData(), stderr);
 }
 
-FormsDocument drawn(const QList<RegistrationRow>& rows, FormReader& reader, const Paper& paper,
-                    const ProgressBar::Sink& sink)
+} // namespace
+
+FormsDocument drawForms(const QList<RegistrationRow>& rows, FormReader& reader, const Paper& paper,
+                        const ProgressBar::Sink& sink)
 {
     ProgressBar progress(sink, std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.read; }));
     const bool onTerminal = isatty(STDERR_FILENO);
@@ -50,8 +50,6 @@ FormsDocument drawn(const QList<RegistrationRow>& rows, FormReader& reader, cons
     progress.finish();
     return document;
 }
-
-} // namespace
 
 Paper formsPaper(const FormsRequest& request)
 {
@@ -64,27 +62,13 @@ Paper formsPaper(const FormsRequest& request)
     return paper;
 }
 
-int deliverForms(const FormsRequest& request, const QList<RegistrationRow>& rows, FormReader& reader,
-                 const Paper& paper, const ProgressBar::Sink& progress)
+void printForms(const FormsDocument& document)
 {
-    const FormsDocument document = drawn(rows, reader, paper, progress);
-    if (!request.pdf.isEmpty()) {
-        saying(QStringLiteral("cannot write ") + request.pdf + QStringLiteral(": "), [&] {
-            // Whole beside its target, then in place, as the other outputs are.
-            OutputFile pdf(request.pdf);
-            pdf.write(document.pdf);
-            pdf.finish();
-            pdf.commit();
-        });
-    }
-    if (request.print) {
-        QBuffer job;
-        job.setData(document.pdf);
-        job.open(QIODevice::ReadOnly);
-        JobOutcome outcome;
-        saying(CannotPrint, [&] { outcome = printPdfDocument(job); });
-        if (outcome.state == JobOutcome::State::QueueStopped)
-            sayQueueStopped(outcome);
-    }
-    return document.pages;
+    QBuffer job;
+    job.setData(document.pdf);
+    job.open(QIODevice::ReadOnly);
+    JobOutcome outcome;
+    saying(CannotPrint, [&] { outcome = printPdfDocument(job); });
+    if (outcome.state == JobOutcome::State::QueueStopped)
+        sayQueueStopped(outcome);
 }

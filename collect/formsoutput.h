@@ -1,4 +1,5 @@
 #pragma once
+#include "collect/formspdf.h"
 #include "collect/progressbar.h"
 #include "collect/registrationrow.h"
 #include "print/schedulersession.h"
@@ -25,8 +26,10 @@ struct FormsRequest
 // raises its refusal as the forms' PlatformError, so that it is said before any file is read.
 Paper formsPaper(const FormsRequest& request);
 
-// Draws the forms of the rows on `paper`, writes the PDF whole and hands the same pages to the
-// default printer, as asked; `progress` counts the pages on a terminal. Returns the number of
-// pages; raises the PlatformError that kept the forms from being written or printed.
-int deliverForms(const FormsRequest& request, const QList<RegistrationRow>& rows, FormReader& reader,
-                 const Paper& paper, const ProgressBar::Sink& progress);
+// Draws the forms of the rows on `paper`; `progress` counts the pages on a terminal.
+FormsDocument drawForms(const QList<RegistrationRow>& rows, FormReader& reader, const Paper& paper,
+                        const ProgressBar::Sink& progress);
+
+// Hands the forms to the default printer as one job; raises the printer's refusal as the
+// forms' PlatformError.
+void printForms(const FormsDocument& document);

@@ -31,6 +31,20 @@ OutputFile::~OutputFile()
     interruptcleanup::forget(m_cleanupSlot);
 }
 
+namespace {
+const QString NameTaken =
+    QStringLiteral("A file took this name while the run was writing; it is left as it is");
+}
+
+void OutputFile::refuseTakenName() const
+{
+    struct stat entry
+    {
+    };
+    if (m_new && ::lstat(QFile::encodeName(m_file->path()).constData(), &entry) == 0)
+        throw PlatformError(NameTaken);
+}
+
 void OutputFile::commit()
 {
     // A signal during the commit would find the temporary file gone or still to remove.
@@ -41,8 +55,7 @@ void OutputFile::commit()
         else
             commitWhole(*m_file);
     } catch (const NameTakenError&) {
-        throw PlatformError(
-            QStringLiteral("A file took this name while the run was writing; it is left as it is"));
+        throw PlatformError(NameTaken);
     }
 }
 

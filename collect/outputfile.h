@@ -20,6 +20,9 @@ public:
     void write(const QByteArray& content) { m_file->write(content); }
     // On the disk, before any output of the run is put in place.
     void finish() { m_file->makeDurable(); }
+    // Raises the error commit() would raise for a name that a file took since the run began,
+    // so that a run puts none of its outputs in place when one of them would be refused.
+    void refuseTakenName() const;
     void commit();
 
 private:

@@ -53,18 +53,27 @@ QStringList registrationFixtures()
 
 // Starts `run` on 3000 files of `folder`/in, writing new outputs to `folder`/out, and waits
 // until its temporary files are there: it reads the files for a while after that.
-void startLongRun(QProcess& run, const QString& folder)
+// Starts a run over `files` registrations in folder/in, writing each output option of
+// `outputs` to its file in folder/out, and returns once their temporary files are there.
+void startLongRun(QProcess& run, const QString& folder,
+                  const QList<std::pair<QString, QString>>& outputs = {{QStringLiteral("-o"),
+                                                                        QStringLiteral("new.xlsx")},
+                                                                       {QStringLiteral("--csv"),
+                                                                        QStringLiteral("new.csv")}},
+                  int files = 3000)
 {
     const QString in = folder + QStringLiteral("/in");
     const QString out = folder + QStringLiteral("/out");
     QVERIFY(QDir().mkpath(in) && QDir().mkpath(out));
     const QByteArray bytes = fileBytes(CollectData + QStringLiteral("/OLMA 2005 Reg Lis Ewa.txe"));
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < files; ++i)
         QVERIFY(writeBytes(in + QStringLiteral("/OLMA 2005 Reg Lis%1 Ewa.txe").arg(i), bytes));
-    run.start(Collector, {QStringLiteral("-o"), out + QStringLiteral("/new.xlsx"), QStringLiteral("--csv"),
-                          out + QStringLiteral("/new.csv"), in});
+    QStringList arguments;
+    for (const auto& [option, name] : outputs)
+        arguments << option << out + u'/' + name;
+    run.start(Collector, arguments << in);
     QVERIFY(run.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), outputs.size(), 20000);
 }
 
 // An output there before the run, as a row makes it at `target`, with `other` beside it.
@@ -262,33 +271,41 @@ private Q_SLOTS:
         }
     }
 
-    // When the CSV cannot be written, the workbook is not replaced either, every problem is
-    // still listed, and nothing of the run is left beside the outputs.
+    // When the CSV or the forms cannot be written, the workbook is not replaced either, every
+    // problem is still listed, and nothing of the run is left beside the outputs.
+    void failedSecondOutputKeepsBoth_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CSV") << QStringLiteral("--csv") << QStringLiteral("out.csv");
+        QTest::newRow("forms") << QStringLiteral("--forms") << QStringLiteral("out.pdf");
+    }
     void failedSecondOutputKeepsBoth()
     {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
         if (!runningAsRoot())
             QSKIP("mounting a small file system needs root");
         ScratchMount disk(4 * 1024);
         QVERIFY(disk.mounted());
         QTemporaryDir dir;
         const QString workbook = dir.filePath(QStringLiteral("out.xlsx"));
-        const QString csv = disk.path() + QStringLiteral("/out.csv");
+        const QString second = disk.path() + u'/' + name;
         QVERIFY(writeBytes(workbook, "the workbook of yesterday"));
-        QVERIFY(writeBytes(csv, "the table of yesterday"));
-        const Run run = collect({QStringLiteral("-o"), workbook, QStringLiteral("--csv"), csv, CollectData});
+        QVERIFY(writeBytes(second, "the output of yesterday"));
+        const Run run = collect({QStringLiteral("-o"), workbook, option, second, CollectData});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(
                      QStringLiteral("OLMA 2005 Reg Kowalski Piotr.txe: You MUST write field first!\n")),
                  qPrintable(run.err));
-        QVERIFY2(run.err.endsWith(QStringLiteral("olma-collect: cannot write ") + csv +
+        QVERIFY2(run.err.endsWith(QStringLiteral("olma-collect: cannot write ") + second +
                                   QStringLiteral(": I/O error 112.\n")),
                  qPrintable(run.err));
         QCOMPARE(fileBytes(workbook), QByteArray("the workbook of yesterday"));
-        QCOMPARE(fileBytes(csv), QByteArray("the table of yesterday"));
+        QCOMPARE(fileBytes(second), QByteArray("the output of yesterday"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("out.xlsx")});
-        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("out.csv")});
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
     // An output replaced stays the file it was, as a file saved over by the window does.
@@ -379,14 +396,26 @@ private Q_SLOTS:
                  QStringList());
     }
 
-    // A file that takes a new output's name while the run reads is kept: the run says so and
-    // fails, and neither output nor anything of the run is left beside it.
+    // A file that takes a new output's name while the run reads or draws is kept: the run says
+    // so and fails, and no output nor anything of the run is left beside it.
+    void fileTakingANewOutputsNameIsKept_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("files");
+        QTest::newRow("workbook") << QStringLiteral("-o") << QStringLiteral("new.xlsx") << 3000;
+        QTest::newRow("forms") << QStringLiteral("--forms") << QStringLiteral("new.pdf") << 300;
+    }
     void fileTakingANewOutputsNameIsKept()
     {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QFETCH(int, files);
         QTemporaryDir dir;
-        const QString workbook = dir.filePath(QStringLiteral("out/new.xlsx"));
+        const QString workbook = dir.filePath(QStringLiteral("out/") + name);
         QProcess p;
-        startLongRun(p, dir.path());
+        startLongRun(p, dir.path(), {{option, name}, {QStringLiteral("--csv"), QStringLiteral("new.csv")}},
+                     files);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(writeBytes(workbook, "the organiser's own"));
@@ -401,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(workbook), QByteArray("the organiser's own"));
         QCOMPARE(QDir(dir.filePath(QStringLiteral("out")))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("new.xlsx")});
+                 QStringList{name});
     }
 
     void exitStatusesAndMessages_data()
