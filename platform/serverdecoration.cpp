@@ -94,7 +94,11 @@ public:
     // flags is hidden and made anew.
     void prepare()
     {
-        m_window->winId();
+        // Not winId(): that marks a box native, and Qt then makes every child of the box's parent
+        // native too. On Wayland each of the form's bands would become a subsurface of its own,
+        // and those paint and take clicks where they no longer belong once the form's surface is
+        // made anew (keepNormalState).
+        m_window->createWinId();
         QWindow* native = m_window->windowHandle();
         if (native != m_native) {
             m_native = native;

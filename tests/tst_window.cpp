@@ -830,6 +830,71 @@ private Q_SLOTS:
         QCOMPARE(program->exitCode(), 0);
     }
 
+    // A box shown while sway tiles the form makes the form's surface anew on the next fullscreen
+    // request; what is typed afterwards shows where it is typed.
+    void whereTheCompositorTiledTheFormTypingShowsAfterItIsMadeAnew()
+    {
+        SKIP_IN_PACKAGE_BUILD("Wayland compositor");
+        WaylandSession w(QSize(1200, 860), WaylandSession::Compositor::Sway);
+        QVERIFY2(w.isRunning(), qPrintable(w.why()));
+        QProcess* program = w.start(QStringLiteral(OLMA_PROGRAM));
+        QVERIFY(waitForToplevel(w, Caption, 0));
+        const QString theForm = QStringLiteral("[title=\"^%1$\"] ").arg(Caption);
+        const QSize form(722, 704);
+        SwayWindow shown = waitForSwayWindow(w, Caption, QStringLiteral("normal"), form);
+        QCOMPARE(shown.surface.size(), form);
+        const auto client = [&shown](int x, int y) { return shown.surface.topLeft() + QPoint(x, y); };
+        QVERIFY(w.click(client(142, 153))); // EFirstName
+        QVERIFY(w.type(QStringLiteral("Anna")));
+
+        QVERIFY(!w.swaymsg({theForm + QStringLiteral("floating toggle")}).isEmpty());
+        // Tiled, sway gives the window its whole tile and centres the smaller surface in it.
+        for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100)) {
+            const QString tree = w.swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")});
+            shown = findSwayWindow(QJsonDocument::fromJson(tree.toUtf8()).object(), Caption);
+            if (shown.surface.width() > form.width())
+                break;
+        }
+        QVERIFY(shown.surface.width() > form.width());
+        const QSize spare = shown.surface.size() - form;
+        shown.surface = QRect(shown.surface.topLeft() + QPoint(spare.width() / 2, spare.height() / 2), form);
+        QVERIFY(!w.settledArea(shown.surface).isNull());
+        QVERIFY(w.click(client(300, 346))); // EAccFirstName
+        QVERIFY(w.type(QStringLiteral("Jan")));
+        QVERIFY(!w.settledArea(shown.surface).isNull());
+        QVERIFY(w.click(client(592 + 60, 193 + 90 + 9))); // Abstract Template Info
+        QVERIFY(waitForToplevel(w, QStringLiteral("Information"), 0));
+        QVERIFY(w.key(QStringLiteral("Return")));
+        QVERIFY(waitForKeyboard(w, Caption));
+        QVERIFY(w.click(client(300 + 40, 346))); // EAccFirstName, after its text
+        QVERIFY(!w.swaymsg({theForm + QStringLiteral("fullscreen enable")}).isEmpty());
+        QVERIFY(waitForToplevel(w, Caption, 1));
+        shown = waitForSwayWindow(w, Caption, QStringLiteral("normal"), form);
+        QCOMPARE(shown.surface.size(), form);
+        const QRect firstName(82, 143, 121, 21);
+        const QImage untyped = w.settledArea(firstName.translated(shown.surface.topLeft()));
+        QVERIFY(w.click(client(142, 153))); // EFirstName
+        QVERIFY(w.type(QStringLiteral("E")));
+        QVERIFY(w.click(client(294, 405))); // RBDoubleOcc
+        QVERIFY(w.movePointerAwayFrom(shown.surface));
+        const QImage typed = w.settledArea(shown.surface);
+        QVERIFY(!typed.isNull());
+        QVERIFY(differingPixels(typed.copy(firstName), untyped) > 0);
+        // Painted anew as a whole, the form shows what it showed.
+        for (const auto& [border, margins] : {std::pair{QStringLiteral("csd"), QMargins(3, 30, 3, 3)},
+                                              std::pair{QStringLiteral("normal"), QMargins()}}) {
+            QVERIFY(!w.swaymsg({theForm + QStringLiteral("border ") + border}).isEmpty());
+            shown = waitForSwayWindow(w, Caption, border, form.grownBy(margins));
+        }
+        QCOMPARE(differingPixels(w.settledArea(shown.surface), typed), 0);
+        // The form is one surface: Qt made every band a subsurface of its own once a box was made
+        // native, and those show stale pixels once the form's surface is made anew.
+        QVERIFY(!w.protocolLog().contains(QLatin1String(".get_subsurface(")));
+
+        QVERIFY(!w.swaymsg({theForm + QStringLiteral("kill")}).isEmpty());
+        QVERIFY(program->waitForFinished(5000));
+    }
+
     void closingTheWindowEndsTheProgram_data()
     {
         QTest::addColumn<bool>("byExitButton");
