@@ -37,13 +37,16 @@ QRect areaFor(const QWidget* window)
 class X11
 {
 public:
-    explicit X11(const QWidget* window)
+    explicit X11(QWidget* window)
     {
         // The offscreen platform answers to the X11 interface too, without a connection.
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
             m_c = x11->connection();
-            m_window = static_cast<xcb_window_t>(window->winId());
+            // Not winId(): that would make every child of a box's parent, the form's bands, a
+            // native window of its own as well.
+            window->createWinId();
+            m_window = static_cast<xcb_window_t>(window->windowHandle()->winId());
             m_root = x11Root();
         }
     }
