@@ -858,10 +858,12 @@ private Q_SLOTS:
         QVERIFY(shown.surface.width() > form.width());
         const QSize spare = shown.surface.size() - form;
         shown.surface = QRect(shown.surface.topLeft() + QPoint(spare.width() / 2, spare.height() / 2), form);
-        QVERIFY(!w.settledArea(shown.surface).isNull());
+        // First Name's caret blinks meanwhile, and then the accompanying person's.
+        const int caret = 2 * 16;
+        QVERIFY(!w.settledArea(shown.surface, caret, 5000).isNull());
         QVERIFY(w.click(client(300, 346))); // EAccFirstName
         QVERIFY(w.type(QStringLiteral("Jan")));
-        QVERIFY(!w.settledArea(shown.surface).isNull());
+        QVERIFY(!w.settledArea(shown.surface, caret, 5000).isNull());
         QVERIFY(w.click(client(592 + 60, 193 + 90 + 9))); // Abstract Template Info
         QVERIFY(waitForToplevel(w, QStringLiteral("Information"), 0));
         QVERIFY(w.key(QStringLiteral("Return")));

@@ -257,14 +257,24 @@ bool WaylandSession::type(const QString& text)
     return xdotool({QStringLiteral("type"), text});
 }
 
-QImage WaylandSession::settledArea(const QRect& area, int timeoutMs)
+QImage WaylandSession::settledArea(const QRect& area, int blinking, int timeoutMs)
 {
+    const auto alike = [blinking](const QImage& a, const QImage& b) {
+        if (a.isNull() || a.size() != b.size())
+            return false;
+        int changed = 0;
+        for (int y = 0; y < a.height() && changed <= blinking; ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                changed += a.pixel(x, y) != b.pixel(x, y);
+        }
+        return changed <= blinking;
+    };
     QDeadlineTimer deadline(timeoutMs);
     QImage last;
     int same = 0;
     while (!deadline.hasExpired()) {
         QImage now = screen().copy(area);
-        same = (!now.isNull() && now == last) ? same + 1 : 0;
+        same = alike(now, last) ? same + 1 : 0;
         if (same >= 2)
             return now;
         last = now;

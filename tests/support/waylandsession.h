@@ -44,7 +44,10 @@ public:
     bool click(QPoint at);
     // Waits until `area` of the screen stops changing, and returns what it shows then; null
     // when it still changes after `timeoutMs`.
-    QImage settledArea(const QRect& area, int timeoutMs = 5000);
+    QImage settledArea(const QRect& area, int timeoutMs = 5000) { return settledArea(area, 0, timeoutMs); }
+    // The same where up to `blinking` pixels may change from one picture to the next: a text
+    // box's caret blinks whatever the program does.
+    QImage settledArea(const QRect& area, int blinking, int timeoutMs);
     // Puts the pointer in a corner of the screen clear of `window` and waits until the compositor has
     // drawn it there: the window shows no pointer any more.
     bool movePointerAwayFrom(const QRect& window);
