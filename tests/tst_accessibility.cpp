@@ -28,33 +28,29 @@ struct ProgramOnTheBus
             why = bus.why();
             return;
         }
+        // The desktop and the program started here meet the bus through their environment.
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.sessionAddress().toUtf8());
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         session = std::make_unique<XSession>(QSize(1024, 768));
+        if (!session->missesATool() && session->isRunning())
+            session->start(QStringLiteral(OLMA_PROGRAM));
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
         if (session->missesATool() || !session->isRunning()) {
             why = session->why();
             return;
         }
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.sessionAddress().toUtf8());
-        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        session->start(QStringLiteral(OLMA_PROGRAM));
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-        if (!session->waitForWindow(QStringLiteral("OLMA 2005 at Velmora Registration Form"))) {
-            why = QStringLiteral("the program shows no window");
-            return;
-        }
-        findControls();
-        if (controls.isEmpty())
-            why = QStringLiteral("the program shows no controls on the accessibility bus");
+        // A program that shows no window, or no controls there, fails the test, with the names it showed.
+        if (session->waitForWindow(QStringLiteral("OLMA 2005 at Velmora Registration Form")))
+            findControls();
     }
 
     void findControls()
     {
+        // The form's boxes, memos and its notice, once the program has shown them all.
+        constexpr qsizetype TextControls = 10;
         QDeadlineTimer deadline(20000);
-        while (controls.size() < 8 && !deadline.hasExpired()) {
+        while (!deadline.hasExpired()) {
             controls.clear();
             for (const AtSpiObject& application : bus.applications()) {
                 for (const AtSpiObject& object : bus.tree(application)) {
@@ -73,6 +69,8 @@ struct ProgramOnTheBus
                     controls.insert(key, object);
                 }
             }
+            if (controls.size() >= TextControls)
+                return;
             QTest::qWait(200);
         }
     }

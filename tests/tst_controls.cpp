@@ -1,8 +1,8 @@
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 
-#include "fileio/sizelimit.h"
-#include "platform/bell.h"
+#include "platform/controls/bell.h"
+#include "regfile/sizelimit.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "support/formfixture.h"
 
-#include "platform/bell.h"
-#include "platform/dateseparator.h"
-#include "platform/maskedit.h"
+#include "platform/controls/bell.h"
+#include "platform/controls/maskedit.h"
+#include "platform/text/dateseparator.h"
 
 #include <QAccessible>
 #include <QApplication>
