@@ -68,7 +68,7 @@ void printForms(const FormsDocument& document)
     job.setData(document.pdf);
     job.open(QIODevice::ReadOnly);
     JobOutcome outcome;
-    saying(CannotPrint, [&] { outcome = printPdfDocument(job); });
+    saying(CannotPrint, [&] { outcome = printPdfDocument(job, document.title); });
     if (outcome.state == JobOutcome::State::QueueStopped)
         sayQueueStopped(outcome);
 }

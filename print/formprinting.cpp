@@ -15,7 +15,8 @@
 namespace {
 using namespace std::chrono_literals;
 
-// The longest the window's command bar stays away for a scheduler that does not answer.
+// The longest the window's command bar stays away for a scheduler that neither answers nor takes
+// data.
 constexpr auto SchedulerPatience = 15s;
 
 } // namespace
@@ -43,7 +44,8 @@ JobOutcome printRecordedForm(const QPicture& picture, const std::atomic_bool& ab
     QTemporaryFile document(folder + QStringLiteral("/olmareg-page-XXXXXX.pdf"));
     if (folder.isEmpty() || !document.open() || !drawPdfPage(picture, paper, document) || !document.seek(0))
         throw PrinterError::invalidPrinter();
-    return scheduler.print(document);
+    // The job has no name of its own: the window's Print names no document.
+    return scheduler.print(document, QString());
 }
 
 Paper defaultPrinterPaper()
@@ -53,12 +55,12 @@ Paper defaultPrinterPaper()
     return scheduler.defaultPaper();
 }
 
-JobOutcome printPdfDocument(QIODevice& pdf)
+JobOutcome printPdfDocument(QIODevice& pdf, const QString& title)
 {
     const std::atomic_bool never = false;
     SchedulerSession scheduler(SchedulerPatience, never);
     scheduler.defaultPaper();
-    return scheduler.print(pdf);
+    return scheduler.print(pdf, title);
 }
 
 JobOutcome printClientArea(QWidget& window)

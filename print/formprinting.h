@@ -10,8 +10,9 @@ class QWidget;
 // lays it out. The window is only read before the hand-over begins; it may be closed, and deleted,
 // meanwhile: the hand-over is then given up on (a job not yet whole is cancelled) and the outcome
 // is that of a printed job. The scheduler
-// is talked to beside the event loop, so the window goes on repainting and taking input; the
-// whole hand-over is bounded in time. Raises PrinterError when there is no default printer, the
+// is talked to beside the event loop, so the window goes on repainting and taking input; each
+// wait of the hand-over is bounded in time, counted from the scheduler's last answer or the last
+// data it took. Raises PrinterError when there is no default printer, the
 // page cannot be made, the scheduler refuses or fails the job or does not answer in time.
 // Returns what became of the job: printed, waiting in its queue, or stopped with the queue.
 JobOutcome printClientArea(QWidget& window);
@@ -24,6 +25,6 @@ QPicture recordedForm(QWidget& window);
 JobOutcome printRecordedForm(const QPicture& form, const std::atomic_bool& abandoned);
 
 // For a document made elsewhere, each bounded in time as Print's hand-over is, with its errors:
-// the default printer's paper, and the hand-over of a PDF document as one job.
+// the default printer's paper, and the hand-over of a PDF document as one job named `title`.
 Paper defaultPrinterPaper();
-JobOutcome printPdfDocument(QIODevice& pdf);
+JobOutcome printPdfDocument(QIODevice& pdf, const QString& title);
