@@ -1,5 +1,5 @@
 #pragma once
-#include "print/schedulersession.h"
+#include "print/printjob.h"
 
 #include <QPageSize>
 
