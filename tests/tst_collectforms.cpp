@@ -371,10 +371,20 @@ private Q_SLOTS:
             QVERIFY(cups->addRawCaptureQueue(QStringLiteral("Raw")));
             QVERIFY(cups->setDefault(QStringLiteral("Raw")));
         }
-        if (!measurement.isEmpty())
+        // The locale's measurements alone, which LC_ALL would override.
+        const QByteArray everything = qgetenv("LC_ALL");
+        if (!measurement.isEmpty()) {
+            qunsetenv("LC_ALL");
+            qputenv("LC_CTYPE", "C.UTF-8");
             qputenv("LC_MEASUREMENT", measurement);
+        }
         const auto restore = qScopeGuard([&] {
-            qunsetenv("LC_MEASUREMENT");
+            if (!measurement.isEmpty()) {
+                qunsetenv("LC_CTYPE");
+                qunsetenv("LC_MEASUREMENT");
+                if (!everything.isNull())
+                    qputenv("LC_ALL", everything);
+            }
             QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter());
         });
         const QStringList earlier = cups->printedJobs();

@@ -2,6 +2,7 @@
 // PDF; the page is rasterised with poppler and compared with the window.
 #include "support/formfixture.h"
 #include "support/inkruns.h"
+#include "support/ippeverywhereprinter.h"
 #include "support/packagebuild.h"
 #include "support/paintcounter.h"
 #include "support/privatecups.h"
@@ -181,10 +182,10 @@ struct Click
     QStringList messages;
     QStringList jobs;
 };
-Click clickPrint(PrivateCups& cups)
+Click clickPrint(PrivateCups& cups, CommandLimits limits = {})
 {
     const QStringList earlier = cups.printedJobs();
-    ShownForm form;
+    ShownForm form(limits);
     MessageRecorder messages;
     fillIn(*form);
     QTest::mouseClick(form->SBPrint, Qt::LeftButton);
@@ -743,6 +744,37 @@ private Q_SLOTS:
         const QTemporaryDir folder;
         const QRectF ink = inkInches(click.jobs.first(), folder.path());
         QVERIFY2(isFormAtItsSize(ink), qPrintable(describe(ink)));
+    }
+
+    // A driverless printer (IPP Everywhere) gets the form at its size at the corner of the
+    // printable area it reports for its default paper (Letter, a quarter inch at every edge).
+    void driverlessPrinterGetsTheFormAtItsSize()
+    {
+        const IppEverywherePrinter printer;
+        if (!printer.isRunning())
+            QSKIP(qPrintable(printer.failure()));
+        QVERIFY(cups->removePrinters());
+        QVERIFY2(cups->addIppEverywhereQueue(QStringLiteral("Eve"), printer.uri()),
+                 qPrintable(cups->errorLog()));
+        QVERIFY(cups->setDefault(QStringLiteral("Eve")));
+        ShownForm form;
+        MessageRecorder messages;
+        fillIn(*form);
+
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QTRY_COMPARE_WITH_TIMEOUT(printer.documents().size(), 1, 30000);
+        const QString document = printer.documents().first();
+        QCOMPARE(infoLine(document, QStringLiteral("Page size")), LetterSize);
+        const QTemporaryDir folder;
+        const QRect ink = inkBounds(rasterised(document, folder.path()));
+        QVERIFY2(std::abs(ink.left() - 0.25 * ScreenDpi) <= 1 && std::abs(ink.top() - 0.25 * ScreenDpi) <= 1,
+                 qPrintable(QStringLiteral("%1, %2").arg(ink.left()).arg(ink.top())));
+        QVERIFY2(std::abs(ink.width() / double(ScreenDpi) - 7.52) < 0.03 &&
+                     std::abs(ink.height() / double(ScreenDpi) - 7.33) < 0.03,
+                 qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+        QVERIFY(cups->removePrinters());
     }
 
     // The connection to the scheduler breaks while the page is handed over. A page the scheduler

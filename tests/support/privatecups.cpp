@@ -134,6 +134,8 @@ void PrivateCups::writeConfiguration()
     for (const char* systemBin : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
         QFile::link(QStringLiteral(OLMA_CUPS_SERVERBIN "/") + QString::fromLatin1(systemBin),
                     path(QStringLiteral("bin/") + QString::fromLatin1(systemBin)));
+    // The system's IPP backend, for driverless printers.
+    QFile::link(QStringLiteral(OLMA_CUPS_SERVERBIN "/backend/ipp"), path(QStringLiteral("bin/backend/ipp")));
     writeFile(path(QStringLiteral("bin/backend/capture")), CaptureBackend, Searchable);
     writeFile(path(QStringLiteral("bin/backend/failing")), FailingBackend, Searchable);
 
@@ -235,6 +237,12 @@ bool PrivateCups::addCapturePrinter(const QString& name, PaperDefault paper)
                              QStringLiteral("capture:") + path(QStringLiteral("out")), QStringLiteral("-P"),
                              CapturePrinterDescription} +
                  paperOptions);
+}
+
+bool PrivateCups::addIppEverywhereQueue(const QString& name, const QString& uri)
+{
+    return admin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
+                  QStringLiteral("-m"), QStringLiteral("everywhere")});
 }
 
 bool PrivateCups::addRawCaptureQueue(const QString& name)

@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 
 // A CUPS scheduler of the test's own: its configuration, spool and socket live in a temporary
-// folder, and its one possible printer hands every job to the test as a file. The machine's
-// scheduler and printers are never touched. The scheduler stops with this object, and with the
+// folder, and its capture printers hand every job to the test as a file (a driverless queue
+// passes it on to a printer of the test's own). The machine's scheduler and printers are never
+// touched. The scheduler stops with this object, and with the
 // test process should that die first.
 class PrivateCups
 {
@@ -30,6 +31,9 @@ public:
     bool addDefaultCapturePrinter(PaperDefault paper = PaperDefault::A4);
     // Another printer like "capture", not the default.
     bool addCapturePrinter(const QString& name, PaperDefault paper = PaperDefault::A4);
+    // A driverless queue for the IPP Everywhere printer at `uri`, set up from what it says of
+    // itself.
+    bool addIppEverywhereQueue(const QString& name, const QString& uri);
     // A raw queue: the backend gets each document as it was sent.
     bool addRawCaptureQueue(const QString& name);
     // A class of the printers named, enabled and accepting jobs.
