@@ -12,7 +12,7 @@ packages=(
   cups cups-client cups-filters cups-ipp-utils dbus-daemon ghostscript poppler-utils
   libxlsxwriter-dev pkg-config python3-openpyxl
   acl attr
-  dbus-daemon at-spi2-core
+  at-spi2-core
   libreoffice-calc-nogui gnumeric
 )
 
