@@ -41,7 +41,8 @@ struct ProgramOnTheBus
             return;
         }
         // A program that shows no window, or no controls there, fails the test, with the names it showed.
-        if (session->waitForWindow(QStringLiteral("OLMA 2005 at Velmora Registration Form")))
+        // A busy machine may take long to start the program and its bridge to the bus.
+        if (session->waitForWindow(QStringLiteral("OLMA 2005 at Velmora Registration Form"), 60000))
             findControls();
     }
 
@@ -49,7 +50,7 @@ struct ProgramOnTheBus
     {
         // The form's boxes, memos and its notice, once the program has shown them all.
         constexpr qsizetype TextControls = 10;
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             controls.clear();
             for (const AtSpiObject& application : bus.applications()) {

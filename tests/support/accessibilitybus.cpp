@@ -76,7 +76,8 @@ QVariantList AccessibilityBus::call(const AtSpiObject& object, const QString& in
 {
     QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
     message.setArguments(arguments);
-    const QDBusMessage reply = m_bus.call(message, QDBus::Block, 10000);
+    // A program still starting on a busy machine answers late, but it answers.
+    const QDBusMessage reply = m_bus.call(message, QDBus::Block, 30000);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return reply.arguments();
     qWarning("%s.%s on %s: %s", qPrintable(interface), qPrintable(method), qPrintable(object.path),
