@@ -1,13 +1,12 @@
 #include "platform/controls/edit.h"
 
+#include "platform/controls/editmenu.h"
 #include "platform/text/entryroom.h"
 #include "platform/text/textrules.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QValidator>
 #include <limits>
 
@@ -132,21 +131,10 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt's own menu, its paste, undo and redo taking the box's checked paths. Its actions have
-    // no names: they are known by their texts.
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto reroute = [&](const char* text, auto&& checked) {
-        const QString label = QLineEdit::tr(text);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == label || action->text().startsWith(label + u'\t')) {
-                action->disconnect(this);
-                connect(action, &QAction::triggered, this, checked);
-            }
-        }
-    };
-    reroute("&Paste", [this] { pasteChecked(QClipboard::Clipboard); });
-    reroute("&Undo", [this] { undoChecked(false); });
-    reroute("&Redo", [this] { undoChecked(true); });
-    menu->popup(event->globalPos());
+    // Qt's own menu, its paste, undo and redo taking the box's checked paths.
+    using editmenu::Step;
+    editmenu::popup(createStandardContextMenu(), event->globalPos(),
+                    {{Step::Paste, [this] { pasteChecked(QClipboard::Clipboard); }},
+                     {Step::Undo, [this] { undoChecked(false); }},
+                     {Step::Redo, [this] { undoChecked(true); }}});
 }

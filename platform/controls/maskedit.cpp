@@ -1,13 +1,14 @@
 #include "platform/controls/maskedit.h"
 
 #include "fileio/platformerror.h"
+#include "platform/controls/editmenu.h"
 #include "platform/dialogs/handlerguard.h"
 #include "platform/text/dateseparator.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QValidator>
 #include <algorithm>
@@ -233,16 +234,7 @@ void TMaskEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt's own menu, its paste filling the box from its start. Its actions have no names: they
-    // are known by their texts.
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString label = QLineEdit::tr("&Paste");
-    for (QAction* action : menu->actions()) {
-        if (action->text() == label || action->text().startsWith(label + u'\t')) {
-            action->disconnect(this);
-            connect(action, &QAction::triggered, this, [this] { paste(); });
-        }
-    }
-    menu->popup(event->globalPos());
+    // Qt's own menu, its paste filling the box from its start.
+    editmenu::popup(createStandardContextMenu(), event->globalPos(),
+                    {{editmenu::Step::Paste, [this] { paste(); }}});
 }
