@@ -1,6 +1,6 @@
 #include "platform/controls/edit.h"
 
-#include "platform/controls/editmenu.h"
+#include "platform/controls/linepaste.h"
 #include "platform/text/entryroom.h"
 #include "platform/text/textrules.h"
 
@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
+#include <functional>
 #include <limits>
 
 // Every way the user changes the text (keys, input methods, the clipboard, undo) passes here,
@@ -110,12 +111,8 @@ void TEdit::keyPressEvent(QKeyEvent* event)
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        pasteChecked(QClipboard::Selection);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!linepaste::middleClick(event, std::bind_front(&TEdit::pasteChecked, this)))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -132,9 +129,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     // Qt's own menu, its paste, undo and redo taking the box's checked paths.
-    using editmenu::Step;
-    editmenu::popup(createStandardContextMenu(), event->globalPos(),
-                    {{Step::Paste, [this] { pasteChecked(QClipboard::Clipboard); }},
-                     {Step::Undo, [this] { undoChecked(false); }},
-                     {Step::Redo, [this] { undoChecked(true); }}});
+    linepaste::contextMenu(this, *event, std::bind_front(&TEdit::pasteChecked, this),
+                           {{editmenu::Step::Undo, [this] { undoChecked(false); }},
+                            {editmenu::Step::Redo, [this] { undoChecked(true); }}});
 }

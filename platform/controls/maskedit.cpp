@@ -1,7 +1,7 @@
 #include "platform/controls/maskedit.h"
 
 #include "fileio/platformerror.h"
-#include "platform/controls/editmenu.h"
+#include "platform/controls/linepaste.h"
 #include "platform/dialogs/handlerguard.h"
 #include "platform/text/dateseparator.h"
 
@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QValidator>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -224,17 +225,12 @@ void TMaskEdit::mousePressEvent(QMouseEvent* event)
 
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        paste(QClipboard::Selection);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!linepaste::middleClick(event, std::bind_front(&TMaskEdit::paste, this)))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     // Qt's own menu, its paste filling the box from its start.
-    editmenu::popup(createStandardContextMenu(), event->globalPos(),
-                    {{editmenu::Step::Paste, [this] { paste(); }}});
+    linepaste::contextMenu(this, *event, std::bind_front(&TMaskEdit::paste, this));
 }
