@@ -32,11 +32,11 @@ struct ProgramOnTheBus
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.sessionAddress().toUtf8());
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         session = std::make_unique<XSession>(QSize(1024, 768));
-        if (!session->missesATool() && session->isRunning())
+        if (session->isRunning())
             session->start(QStringLiteral(OLMA_PROGRAM));
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-        if (session->missesATool() || !session->isRunning()) {
+        if (!session->isRunning()) {
             why = session->why();
             return;
         }
