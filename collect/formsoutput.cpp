@@ -1,5 +1,7 @@
 #include "collect/formsoutput.h"
 
+#include "collect/columns.h"
+
 #include "fileio/platformerror.h"
 #include "platform/errorbox.h"
 #include "print/formprinting.h"
@@ -33,7 +35,7 @@ void sayQueueStopped(const JobOutcome& outcome)
         QStringLiteral("olma-collect: the printer \"%1\" has stopped.%2 The forms wait in its "
                        "queue and print once the printer is started again.\n")
             .arg(outcome.printer, reason);
-    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputs(visibleText(text).toUtf8().constData(), stderr);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Reads olma-collect's workbook with openpyxl and its CSV with the csv module, and compares
 both with the expected table; then has LibreOffice recalculate the workbook and checks that every
-figure of the Summary is what its formula gives.
-Usage: tst_collect_readback.py OUT.xlsx OUT.csv EXPECTED.json SOFFICE"""
+figure of the Summary is what its formula gives. With --workbook, reads the workbook with
+openpyxl and Gnumeric only.
+Usage: tst_collect_readback.py OUT.xlsx OUT.csv EXPECTED.json SOFFICE
+       tst_collect_readback.py --workbook OUT.xlsx EXPECTED.json SSCONVERT"""
 import csv
 import io
 import json
@@ -153,12 +155,31 @@ def check_csv(path, table):
         expect(f"CSV row {i + 1}", got, want)
 
 
+def check_gnumeric(ssconvert, path, table):
+    """Gnumeric reads every row, and finds nothing in the sheets it cannot take (a width of
+    "27,71" would be "Invalid number")."""
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "registrations.csv")
+        run = subprocess.run([ssconvert, path, out], capture_output=True, text=True, timeout=120)
+        expect("Gnumeric reads the workbook", run.returncode, 0)
+        expect("Gnumeric finds no invalid number", [l for l in run.stderr.splitlines() if "Invalid" in l], [])
+        with open(out, encoding="utf-8", newline="") as f:
+            rows = list(csv.reader(f))
+    expect("Registrations as Gnumeric reads them", len(rows), len(table["registrations"]))
+
+
 def main():
-    xlsx, csv_path, expected, soffice = sys.argv[1:5]
-    table = json.load(open(expected, encoding="utf-8"))
-    check_workbook(xlsx, table)
-    check_recalculated(soffice, xlsx, table)
-    check_csv(csv_path, table)
+    if sys.argv[1] == "--workbook":
+        xlsx, expected, ssconvert = sys.argv[2:5]
+        table = json.load(open(expected, encoding="utf-8"))
+        check_workbook(xlsx, table)
+        check_gnumeric(ssconvert, xlsx, table)
+    else:
+        xlsx, csv_path, expected, soffice = sys.argv[1:5]
+        table = json.load(open(expected, encoding="utf-8"))
+        check_workbook(xlsx, table)
+        check_recalculated(soffice, xlsx, table)
+        check_csv(csv_path, table)
     if failures:
         print("\n".join(failures))
         return 1

@@ -92,49 +92,68 @@ void prepareFolder(const QString& to)
     QVERIFY(big.open(QIODevice::WriteOnly) && big.write(QByteArray(1024 * 1024 + 1, 'x')) > 0);
 }
 
-// The workbook's order, with the last and first name each form shows, or the reason it has
-// none; the names as the first page lists the files.
+// The workbook's order, with the last and first name each form shows and what the Summary
+// makes of it, or the reason it has no form; the names as the first page lists the files.
 struct Listed
 {
     QString file;
     QString lastName;
     QString firstName;
+    QString summary;
     QString reason;
 };
+const QString Counted = QStringLiteral("counted");
+const QString Incomplete = QStringLiteral("incomplete, not counted");
 const QList<Listed> Expected{
-    {QStringLiteral("OLMA 2005 Reg Big File.txe"), {}, {}, QStringLiteral("File too large.")},
-    {QStringLiteral("OLMA 2005 Reg  Marek.txe"), {}, QStringLiteral("Marek"), {}},
-    {QStringLiteral("binary.TXE"), {}, {}, {}},
+    {QStringLiteral("OLMA 2005 Reg Big File.txe"), {}, {}, {}, QStringLiteral("File too large.")},
+    {QStringLiteral("OLMA 2005 Reg  Marek.txe"), {}, QStringLiteral("Marek"), Incomplete, {}},
+    {QStringLiteral("binary.TXE"), {}, {}, Incomplete, {}},
     {QStringLiteral("zgloszenie-dabrowski.txe"),
      QStringLiteral("Dąbrowski"),
      QStringLiteral("Krzysztof"),
+     Counted,
      {}},
     {QStringLiteral("OLMA 2005 Reg Formułowicz Adam.txe"),
      QStringLiteral("Formułowicz"),
      QStringLiteral("Adam"),
+     Counted,
      {}},
     {QStringLiteral("OLMA 2005 Reg Kowalski Piotr.txe"),
      QStringLiteral("Kowalski"),
      QStringLiteral("Piotr"),
+     Incomplete,
      {}},
-    {QStringLiteral("OLMA 2005 Reg Lis Ewa.txe"), QStringLiteral("Lis"), QStringLiteral("Ewa"), {}},
-    {QStringLiteral("OLMA 2005 Reg Nowak Jan.txe"), QStringLiteral("Nowak"), QStringLiteral("Jan"), {}},
-    {QStringLiteral("late/OLMA 2005 Reg Nowak Jan.txe"), QStringLiteral("Nowak"), QStringLiteral("Jan"), {}},
+    {QStringLiteral("OLMA 2005 Reg Lis Ewa.txe"), QStringLiteral("Lis"), QStringLiteral("Ewa"), Counted, {}},
+    {QStringLiteral("OLMA 2005 Reg Nowak Jan.txe"),
+     QStringLiteral("Nowak"),
+     QStringLiteral("Jan"),
+     QStringLiteral("replaced by page 10"),
+     {}},
+    {QStringLiteral("late/OLMA 2005 Reg Nowak Jan.txe"),
+     QStringLiteral("Nowak"),
+     QStringLiteral("Jan"),
+     Counted,
+     {}},
+    // The same e-mail as the first Nowak Jan, whose later file counts for both.
     {QStringLiteral("OLMA 2005 Reg Nowak-Kowalczyk Janina.txe"),
      QStringLiteral("Nowak-Kowalczyk"),
      QStringLiteral("Janina"),
+     QStringLiteral("replaced by page 10"),
      {}},
     {QStringLiteral("OLMA 2005 Reg Wiśniewska Anna.txe"),
      QStringLiteral("Wiśniewska"),
      QStringLiteral("Anna"),
+     Incomplete,
      {}},
     {QStringLiteral("OLMA 2005 Reg Zieliński Tomasz.txe"),
      QStringLiteral("Zieliński"),
      QStringLiteral("Tomasz"),
+     Counted,
      {}},
     {QStringLiteral("OLMA 2005 Reg Żółkiewska Łucja.txe"),
      QStringLiteral("Żółkiewska"),
      QStringLiteral("Łucja"),
+     Counted,
      {}},
 };
 // The list takes the first page, the forms follow it.
@@ -177,16 +196,17 @@ private Q_SLOTS:
         QCOMPARE(pageCount(pdf), Pages);
         QCOMPARE(infoLine(pdf, QStringLiteral("Title")), QStringLiteral("OLMA 2005 registrations"));
         QCOMPARE(infoLine(pdf, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
-        // The files are listed in the workbook's order, each with its form's page or the reason
-        // it has none.
+        // The files are listed in the workbook's order, each with its form's page and what the
+        // Summary makes of it, or the reason it has none.
         QStringList listed = pageText(pdf, 1).split(u'\n', Qt::SkipEmptyParts);
         listed.removeIf([](const QString& line) { return !line.contains(QStringLiteral(". ")); });
         QCOMPARE(listed.size(), Expected.size());
         int page = 1;
         // Poppler gives the columns' gap and the blanks of a name alike.
         for (qsizetype i = 0; i < Expected.size(); ++i) {
-            const QString where =
-                Expected[i].reason.isEmpty() ? QStringLiteral("page %1").arg(++page) : Expected[i].reason;
+            const QString where = Expected[i].reason.isEmpty()
+                                      ? QStringLiteral("page %1 %2").arg(++page).arg(Expected[i].summary)
+                                      : Expected[i].reason;
             QCOMPARE(listed[i].simplified(),
                      QStringLiteral("%1. %2 %3").arg(i + 1).arg(Expected[i].file, where).simplified());
         }
