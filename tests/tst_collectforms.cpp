@@ -15,6 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString Collector = QStringLiteral(OLMA_COLLECT);
@@ -127,7 +134,7 @@ const QList<Listed> Expected{
     {QStringLiteral("OLMA 2005 Reg Nowak Jan.txe"),
      QStringLiteral("Nowak"),
      QStringLiteral("Jan"),
-     QStringLiteral("replaced by page 10"),
+     QStringLiteral("replaced by page 9"),
      {}},
     {QStringLiteral("late/OLMA 2005 Reg Nowak Jan.txe"),
      QStringLiteral("Nowak"),
@@ -138,7 +145,7 @@ const QList<Listed> Expected{
     {QStringLiteral("OLMA 2005 Reg Nowak-Kowalczyk Janina.txe"),
      QStringLiteral("Nowak-Kowalczyk"),
      QStringLiteral("Janina"),
-     QStringLiteral("replaced by page 10"),
+     QStringLiteral("replaced by page 9"),
      {}},
     {QStringLiteral("OLMA 2005 Reg Wiśniewska Anna.txe"),
      QStringLiteral("Wiśniewska"),
@@ -210,6 +217,45 @@ private Q_SLOTS:
             QCOMPARE(listed[i].simplified(),
                      QStringLiteral("%1. %2 %3").arg(i + 1).arg(Expected[i].file, where).simplified());
         }
+    }
+
+    // The outline holds the list, and under it a bookmark for each form: the person's last and
+    // first name, with what the Summary leaves out, opening that form's page.
+    void bookmarksOpenEachForm()
+    {
+        QPDF document;
+        document.processFile(QFile::encodeName(pdf).constData());
+        std::vector<QPDFObjGen> pages;
+        for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages())
+            pages.push_back(page.getObjectHandle().getObjGen());
+        const auto pageOf = [&](QPDFOutlineObjectHelper& mark) {
+            const auto at = std::find(pages.begin(), pages.end(), mark.getDestPage().getObjGen());
+            return int(at - pages.begin()) + 1;
+        };
+        std::vector<QPDFOutlineObjectHelper> top = QPDFOutlineDocumentHelper(document).getTopLevelOutlines();
+        QCOMPARE(top.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(top[0].getTitle()), QStringLiteral("Files"));
+        QCOMPARE(pageOf(top[0]), 1);
+        std::vector<QPDFOutlineObjectHelper> marks = top[0].getKids();
+        size_t next = 0;
+        int page = 1;
+        for (const Listed& row : Expected) {
+            if (!row.reason.isEmpty())
+                continue;
+            QVERIFY(next < marks.size());
+            QPDFOutlineObjectHelper& mark = marks[next++];
+            QCOMPARE(pageOf(mark), ++page);
+            const QString suffix = row.summary == Counted      ? QString()
+                                   : row.summary == Incomplete ? QStringLiteral(" (incomplete)")
+                                                               : QStringLiteral(" (replaced)");
+            const QString title = QString::fromStdString(mark.getTitle());
+            // The names of a file that holds no registration are whatever its bytes give.
+            if (row.file != u"binary.TXE")
+                QCOMPARE(title, (row.lastName + u' ' + row.firstName).trimmed() + suffix);
+            else
+                QVERIFY2(title.endsWith(suffix), qPrintable(title));
+        }
+        QCOMPARE(marks.size(), next);
     }
 
     // Each form page shows its row's names, and beneath the form the file and the page.
