@@ -198,6 +198,18 @@ private Q_SLOTS:
                   CollectData + QStringLiteral("/expected.json"), QStringLiteral(OLMA_SSCONVERT)});
     }
 
+    // The CSV opened as the README tells organisers to: every Polish letter and every date as
+    // the file holds it.
+    void csvOpensAsTheReadmeSays()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("registrations.csv"));
+        const Run run = collect({QStringLiteral("--csv"), csv, CollectData});
+        QVERIFY2(run.status == 1, qPrintable(run.err));
+        readBack({QStringLiteral("--csv-opened"), csv, QStringLiteral(OLMA_SOFFICE),
+                  QStringLiteral(OLMA_SSCONVERT)});
+    }
+
     // A file over the size bound and a FIFO named on the command line each get a row with
     // the error box's text; neither stops nor stalls the run.
     void refusedFilesGiveARowEach()

@@ -4,7 +4,8 @@ both with the expected table; then has LibreOffice recalculate the workbook and 
 figure of the Summary is what its formula gives. With --workbook, reads the workbook with
 openpyxl and Gnumeric only.
 Usage: tst_collect_readback.py OUT.xlsx OUT.csv EXPECTED.json SOFFICE
-       tst_collect_readback.py --workbook OUT.xlsx EXPECTED.json SSCONVERT"""
+       tst_collect_readback.py --workbook OUT.xlsx EXPECTED.json SSCONVERT
+       tst_collect_readback.py --csv-opened OUT.csv SOFFICE SSCONVERT"""
 import csv
 import io
 import json
@@ -168,8 +169,40 @@ def check_gnumeric(ssconvert, path, table):
     expect("Registrations as Gnumeric reads them", len(rows), len(table["registrations"]))
 
 
+# How the README tells organisers to open the CSV in LibreOffice.
+LIBREOFFICE_CSV_IMPORT = "CSV:44,34,76,1,,0,false,false"
+
+
+def read_csv(path):
+    with open(path, encoding="utf-8-sig", newline="") as f:
+        return list(csv.reader(f))
+
+
+def check_csv_opened(path, soffice, ssconvert):
+    """The CSV opened as the README says: LibreOffice holds every cell as the file does (the
+    Polish letters, the dates as written); Gnumeric the names and files."""
+    written = read_csv(path)
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run([soffice, f"-env:UserInstallation=file://{scratch}/profile", "--headless",
+                        f"--infilter={LIBREOFFICE_CSV_IMPORT}", "--convert-to",
+                        "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false",
+                        "--outdir", os.path.join(scratch, "lo"), path], check=True, capture_output=True,
+                       timeout=120)
+        libreoffice = read_csv(os.path.join(scratch, "lo", os.path.basename(path)))
+        gnumeric_csv = os.path.join(scratch, "gnumeric.csv")
+        subprocess.run([ssconvert, path, gnumeric_csv], check=True, capture_output=True, timeout=120)
+        gnumeric = read_csv(gnumeric_csv)
+    expect("rows as LibreOffice reads them", len(libreoffice), len(written))
+    for i, (got, wanted) in enumerate(zip(libreoffice, written)):
+        expect(f"row {i + 1} as LibreOffice reads it", got, wanted)
+    names = lambda rows: [[row[c] for c in (0, 2, 3)] for row in rows]
+    expect("files and names as Gnumeric reads them", names(gnumeric), names(written))
+
+
 def main():
-    if sys.argv[1] == "--workbook":
+    if sys.argv[1] == "--csv-opened":
+        check_csv_opened(*sys.argv[2:5])
+    elif sys.argv[1] == "--workbook":
         xlsx, expected, ssconvert = sys.argv[2:5]
         table = json.load(open(expected, encoding="utf-8"))
         check_workbook(xlsx, table)
