@@ -3,6 +3,7 @@
 // each job back as a PDF.
 #include "support/collectrun.h"
 #include "support/formfixture.h"
+#include "support/formsnapshot.h"
 #include "support/packagebuild.h"
 #include "support/privatecups.h"
 
@@ -15,12 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFOutlineDocumentHelper.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/qpdf-c.h>
 
-#include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -223,39 +221,46 @@ private Q_SLOTS:
     // first name, with what the Summary leaves out, opening that form's page.
     void bookmarksOpenEachForm()
     {
-        QPDF document;
-        document.processFile(QFile::encodeName(pdf).constData());
-        std::vector<QPDFObjGen> pages;
-        for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages())
-            pages.push_back(page.getObjectHandle().getObjGen());
-        const auto pageOf = [&](QPDFOutlineObjectHelper& mark) {
-            const auto at = std::find(pages.begin(), pages.end(), mark.getDestPage().getObjGen());
-            return int(at - pages.begin()) + 1;
+        const QByteArray bytes = fileBytes(pdf);
+        const std::unique_ptr<_qpdf_data, void (*)(_qpdf_data*)> document(
+            qpdf_init(), [](_qpdf_data* d) { qpdf_cleanup(&d); });
+        qpdf_data data = document.get();
+        QCOMPARE(qpdf_read_memory(data, "forms", bytes.constData(), bytes.size(), nullptr) & QPDF_ERRORS, 0);
+        const auto title = [&](qpdf_oh mark) {
+            return QString::fromUtf8(qpdf_oh_get_utf8_value(data, qpdf_oh_get_key(data, mark, "/Title")));
         };
-        std::vector<QPDFOutlineObjectHelper> top = QPDFOutlineDocumentHelper(document).getTopLevelOutlines();
-        QCOMPARE(top.size(), size_t(1));
-        QCOMPARE(QString::fromStdString(top[0].getTitle()), QStringLiteral("Files"));
-        QCOMPARE(pageOf(top[0]), 1);
-        std::vector<QPDFOutlineObjectHelper> marks = top[0].getKids();
-        size_t next = 0;
+        const auto pageOf = [&](qpdf_oh mark) {
+            const int page = qpdf_oh_get_object_id(
+                data, qpdf_oh_get_array_item(data, qpdf_oh_get_key(data, mark, "/Dest"), 0));
+            for (int i = 0; i < qpdf_get_num_pages(data); ++i) {
+                if (qpdf_oh_get_object_id(data, qpdf_get_page_n(data, size_t(i))) == page)
+                    return i + 1;
+            }
+            return 0;
+        };
+        const qpdf_oh outline = qpdf_oh_get_key(data, qpdf_get_root(data), "/Outlines");
+        const qpdf_oh top = qpdf_oh_get_key(data, outline, "/First");
+        QVERIFY(qpdf_oh_is_null(data, qpdf_oh_get_key(data, top, "/Next")));
+        QCOMPARE(title(top), QStringLiteral("Files"));
+        QCOMPARE(pageOf(top), 1);
+        qpdf_oh mark = qpdf_oh_get_key(data, top, "/First");
         int page = 1;
         for (const Listed& row : Expected) {
             if (!row.reason.isEmpty())
                 continue;
-            QVERIFY(next < marks.size());
-            QPDFOutlineObjectHelper& mark = marks[next++];
+            QVERIFY2(qpdf_oh_is_dictionary(data, mark), qPrintable(row.file));
             QCOMPARE(pageOf(mark), ++page);
             const QString suffix = row.summary == Counted      ? QString()
                                    : row.summary == Incomplete ? QStringLiteral(" (incomplete)")
                                                                : QStringLiteral(" (replaced)");
-            const QString title = QString::fromStdString(mark.getTitle());
             // The names of a file that holds no registration are whatever its bytes give.
             if (row.file != u"binary.TXE")
-                QCOMPARE(title, (row.lastName + u' ' + row.firstName).trimmed() + suffix);
+                QCOMPARE(title(mark), (row.lastName + u' ' + row.firstName).trimmed() + suffix);
             else
-                QVERIFY2(title.endsWith(suffix), qPrintable(title));
+                QVERIFY2(title(mark).endsWith(suffix), qPrintable(title(mark)));
+            mark = qpdf_oh_get_key(data, mark, "/Next");
         }
-        QCOMPARE(marks.size(), next);
+        QVERIFY(qpdf_oh_is_null(data, mark));
     }
 
     // Each form page shows its row's names, and beneath the form the file and the page.
