@@ -1,7 +1,7 @@
 #include "collect/collector.h"
 #include "collect/columns.h"
 #include "collect/nativenames.h"
-#include "platform/classiclook.h"
+#include "platform/look/classiclook.h"
 
 #include <QApplication>
 
