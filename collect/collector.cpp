@@ -7,6 +7,7 @@
 #include "collect/formspdf.h"
 #include "collect/inputfiles.h"
 #include "collect/interruptcleanup.h"
+#include "collect/nativenames.h"
 #include "collect/outputfile.h"
 #include "collect/progressbar.h"
 #include "collect/registrationlist.h"
@@ -31,9 +32,11 @@ namespace {
 
 const QString Program = QStringLiteral("olma-collect");
 
+// Names, arguments and what the files hold reach the terminal through here: none of their
+// control characters may act on it.
 void print(std::FILE* stream, const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
+    std::fputs(visibleText(text).toUtf8().constData(), stream);
     std::fflush(stream);
 }
 
@@ -85,7 +88,8 @@ template <typename Write> void attempt(const QString& path, const Write& write)
     try {
         write();
     } catch (const PlatformError& e) {
-        const QString shown = path == StandardOutput ? QStringLiteral("standard output") : path;
+        const QString shown =
+            path == StandardOutput ? QStringLiteral("standard output") : nativename::readable(path);
         throw PlatformError(QStringLiteral("cannot write ") + shown + QStringLiteral(": ") +
                             errorbox::withFullStop(e.message()));
     }
@@ -225,7 +229,8 @@ int report(const QList<RegistrationRow>& rows, int withProblems, const Outputs& 
     QStringList written;
     for (const QString& path : {out.workbook, out.csv, out.forms.pdf}) {
         if (!path.isEmpty())
-            written << (path == StandardOutput ? QStringLiteral("standard output") : path);
+            written << (path == StandardOutput ? QStringLiteral("standard output")
+                                               : nativename::readable(path));
     }
     if (out.forms.print)
         written << QStringLiteral("a print job of %1 pages").arg(printedPages);
@@ -248,11 +253,18 @@ int report(const QList<RegistrationRow>& rows, int withProblems, const Outputs& 
 // What the outputs asked for would defeat themselves; said before anything is read.
 std::optional<QString> refusedOutputs(const Outputs& out)
 {
+    // Such a name would be written under another one; the organiser names the output.
+    for (const QString& path : {out.workbook, out.csv, out.forms.pdf}) {
+        if (nativename::hasForeignBytes(path))
+            return QStringLiteral("an output's name must be UTF-8: ") + nativename::readable(path);
+    }
     if (!out.workbook.isEmpty() && !out.csv.isEmpty() && sameOutputFile(out.workbook, out.csv))
-        return QStringLiteral("the workbook and the CSV table would be one file: ") + out.csv;
+        return QStringLiteral("the workbook and the CSV table would be one file: ") +
+               nativename::readable(out.csv);
     for (const QString& other : {out.workbook, out.csv}) {
         if (!other.isEmpty() && !out.forms.pdf.isEmpty() && sameOutputFile(other, out.forms.pdf))
-            return QStringLiteral("the forms and another output would be one file: ") + out.forms.pdf;
+            return QStringLiteral("the forms and another output would be one file: ") +
+                   nativename::readable(out.forms.pdf);
     }
     if (out.workbook == StandardOutput && isatty(STDOUT_FILENO))
         return QStringLiteral("the workbook is binary and is not written to a terminal: redirect standard "

@@ -1,6 +1,7 @@
 #include "collect/formreader.h"
 
 #include "collect/nativenames.h"
+#include "collect/pathdescriptor.h"
 #include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 #include "form/frolma.h"
@@ -12,7 +13,7 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
-#include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,17 +33,40 @@ QString cellLines(QString memoText)
     return memoText;
 }
 
-// A name Qt cannot give back byte for byte is opened by its bytes, and read through the
-// descriptor's own name, with all of Open's checks.
-QByteArray fileBytes(const QString& path)
+struct FileRead
 {
-    if (!nativename::hasForeignBytes(path))
-        return registrationFileBytes(path);
-    const int fd = ::open(nativename::toBytes(path).constData(), O_PATH | O_CLOEXEC);
+    QByteArray bytes;
+    qint64 modifiedNs = 0;
+};
+
+qint64 modifiedNs(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// A name Qt cannot give back byte for byte, or a path longer than the system takes at once, is
+// opened by its bytes, and read through the descriptor's own name, with all of Open's checks.
+FileRead readFile(const QString& path)
+{
+    const QByteArray native = nativename::toBytes(path);
+    FileRead file;
+    struct stat st
+    {
+    };
+    if (!nativename::hasForeignBytes(path) && native.size() < PATH_MAX) {
+        file.bytes = registrationFileBytes(path);
+        if (::stat(native.constData(), &st) == 0)
+            file.modifiedNs = modifiedNs(st);
+        return file;
+    }
+    const int fd = openPathDescriptor(native);
     if (fd < 0)
         raiseIoError(path);
     const auto closed = qScopeGuard([fd] { ::close(fd); });
-    return registrationFileBytes(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    file.bytes = registrationFileBytes(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    if (::fstat(fd, &st) == 0)
+        file.modifiedNs = modifiedNs(st);
+    return file;
 }
 
 } // namespace
@@ -100,7 +124,7 @@ TFrOLMA& FormReader::reopen(const RegistrationRow& row)
 void FormReader::openInto(RegistrationRow& row)
 {
     // One read of the file serves the form and the two lines the form does not show.
-    const QByteArray bytes = fileBytes(row.path);
+    const auto [bytes, modified] = readFile(row.path);
     const bool utf8 = looksLikeUtf8Text(bytes);
     const UnshownLines lines = readRegistrationBytes(bytes, *m_form);
     row.read = true;
@@ -113,11 +137,7 @@ void FormReader::openInto(RegistrationRow& row)
     const QStringList failing = failingSaveChecks(*m_form);
     row.passesSaveChecks = failing.isEmpty();
     row.problems << failing;
-    struct stat st
-    {
-    };
-    if (::stat(nativename::toBytes(row.path).constData(), &st) == 0)
-        row.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    row.modifiedNs = modified;
     row.date = lines.date;
     row.statedFeeText = lines.total;
     bool isNumber = false;

@@ -1,5 +1,7 @@
 #include "collect/formsoutput.h"
 
+#include "collect/columns.h"
+
 #include "fileio/platformerror.h"
 #include "platform/dialogs/errorbox.h"
 #include "print/cups/pdfprinting.h"
@@ -29,7 +31,8 @@ void sayQueueStopped(const JobOutcome& outcome)
 {
     QString notice = queueStoppedNotice(outcome, QStringLiteral("The forms wait in its queue and print"));
     notice[0] = notice[0].toLower();
-    std::fputs((QStringLiteral("olma-collect: ") + notice + u'\n').toUtf8().constData(), stderr);
+    // The printer's name and reason come from the scheduler.
+    std::fputs(visibleText(QStringLiteral("olma-collect: ") + notice + u'\n').toUtf8().constData(), stderr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "collect/columns.h"
 #include "collect/formreader.h"
+#include "collect/pdfoutline.h"
 #include "fileio/platformerror.h"
 #include "form/frolma.h"
 #include "print/cups/schedulersession.h"
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -40,6 +42,39 @@ QString oneLine(const QString& text)
 QString pageOf(int page, int pages)
 {
     return QStringLiteral("page %1 of %2").arg(page).arg(pages);
+}
+
+// Where the document shows each row's form: its page, 0 for a row without one.
+struct FormPages
+{
+    QList<int> ofRow;
+    QHash<QString, int> ofPath;
+};
+
+// What the Summary makes of a row that has a form: counted, replaced by the form of a later
+// file of the person, or left out as incomplete (it would not pass Save's checks).
+QString summaryState(const RegistrationRow& row, const FormPages& pages)
+{
+    if (row.counted)
+        return QStringLiteral("counted");
+    if (!row.replacedBy.isEmpty())
+        return QStringLiteral("replaced by page %1").arg(pages.ofPath.value(row.replacedBy));
+    return QStringLiteral("incomplete, not counted");
+}
+
+// The bookmark of a row's form: the person's last and first name, or the file's name when the
+// form names nobody; and whether the Summary leaves it out.
+QString bookmarkTitle(const RegistrationRow& row)
+{
+    QStringList names;
+    for (const QString& name : {row.lastName.trimmed(), row.firstName.trimmed()}) {
+        if (!name.isEmpty())
+            names << name;
+    }
+    QString title = names.isEmpty() ? row.shownName : names.join(u' ');
+    if (!row.counted)
+        title += row.replacedBy.isEmpty() ? QStringLiteral(" (incomplete)") : QStringLiteral(" (replaced)");
+    return oneLine(title);
 }
 
 // The pages' painter, and the numbering of the pages made so far.
@@ -81,7 +116,7 @@ public:
     }
     int pages() const { return std::max<int>(1, int((m_rows.size() + m_perPage - 1) / m_perPage)); }
 
-    void draw(Pages& pages, const QList<int>& formPages)
+    void draw(Pages& pages, const FormPages& formPages)
     {
         for (int page = 0; page < this->pages(); ++page) {
             pages.next();
@@ -90,10 +125,13 @@ public:
             const qsizetype end = std::min<qsizetype>(m_rows.size(), qsizetype(page + 1) * m_perPage);
             for (qsizetype i = qsizetype(page) * m_perPage; i < end; ++i) {
                 const RegistrationRow& row = m_rows[i];
-                const QString where = formPages[i] > 0 ? QStringLiteral("page %1").arg(formPages[i])
-                                                       : oneLine(row.problems.join(u' '));
-                drawColumns(p, y, QString::number(i + 1) + QStringLiteral(". ") + oneLine(row.shownName),
-                            where);
+                const int page = formPages.ofRow[i];
+                const QString name = QString::number(i + 1) + QStringLiteral(". ") + oneLine(row.shownName);
+                if (page > 0)
+                    drawColumns(p, y, name, QStringLiteral("page %1").arg(page),
+                                summaryState(row, formPages));
+                else
+                    drawColumns(p, y, name, oneLine(row.problems.join(u' ')));
                 y += m_line.lineSpacing();
             }
             p.setFont(m_lineFont);
@@ -110,19 +148,26 @@ private:
         p.drawText(QPointF(m_area.left(), m_heading.ascent()), Title);
         const double y = m_heading.lineSpacing() * 2;
         p.setFont(m_columnHeadingFont);
-        drawColumns(p, y, QStringLiteral("File"), QStringLiteral("Form"));
+        drawColumns(p, y, QStringLiteral("File"), QStringLiteral("Form"), QStringLiteral("Summary"));
         p.setFont(m_lineFont);
         return y + m_line.lineSpacing() * 2;
     }
-    // The file's name on the left, its page or the reason it has none on the right.
-    void drawColumns(QPainter& p, double y, const QString& file, const QString& where) const
+    // The file's name on the left; its page and what the Summary makes of it, or the reason it
+    // has no page, on the right.
+    void drawColumns(QPainter& p, double y, const QString& file, const QString& where,
+                     const QString& summary = {}) const
     {
-        const double split = m_area.width() * 0.62;
+        const double split = m_area.width() * 0.55;
+        const double summaryAt = m_area.width() * 0.68;
         const double gap = m_line.averageCharWidth() * 2;
         const QFontMetricsF metrics(p.font(), p.device());
-        p.drawText(QPointF(0, y + metrics.ascent()), metrics.elidedText(file, Qt::ElideMiddle, split - gap));
-        p.drawText(QPointF(split, y + metrics.ascent()),
-                   metrics.elidedText(where, Qt::ElideRight, m_area.width() - split));
+        const double baseline = y + metrics.ascent();
+        p.drawText(QPointF(0, baseline), metrics.elidedText(file, Qt::ElideMiddle, split - gap));
+        const double whereEnd = summary.isEmpty() ? m_area.width() : summaryAt - gap;
+        p.drawText(QPointF(split, baseline), metrics.elidedText(where, Qt::ElideRight, whereEnd - split));
+        if (!summary.isEmpty())
+            p.drawText(QPointF(summaryAt, baseline),
+                       metrics.elidedText(summary, Qt::ElideRight, m_area.width() - summaryAt));
     }
 
     const QFont m_headingFont = textFont(12, true);
@@ -179,10 +224,13 @@ FormsDocument formsDocument(const QList<RegistrationRow>& rows, FormReader& read
     const QRectF area(QPointF(), QSizeF(writer.width(), writer.height()));
     FileList list(rows, area, writer);
     // The forms follow the list, in the rows' order.
-    QList<int> formPages;
+    FormPages formPages;
     int page = list.pages();
-    for (const RegistrationRow& row : rows)
-        formPages << (row.read ? ++page : 0);
+    for (const RegistrationRow& row : rows) {
+        formPages.ofRow << (row.read ? ++page : 0);
+        if (row.read)
+            formPages.ofPath.insert(row.path, page);
+    }
     Pages pages(writer, painter, page);
     list.draw(pages, formPages);
     for (const RegistrationRow& row : rows) {
@@ -195,5 +243,11 @@ FormsDocument formsDocument(const QList<RegistrationRow>& rows, FormReader& read
     }
     if (!painter.end())
         throw PlatformError(QStringLiteral("the forms document could not be made"));
-    return {out.data(), pages.total(), Title};
+    // An organiser jumps to a person's form from the viewer's bookmarks.
+    QList<Bookmark> marks;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (formPages.ofRow[i] > 0)
+            marks << Bookmark{bookmarkTitle(rows[i]), formPages.ofRow[i]};
+    }
+    return {withOutline(out.data(), {QStringLiteral("Files"), 1}, marks), pages.total(), Title};
 }

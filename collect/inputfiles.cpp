@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,12 +39,37 @@ bool isRegistrationName(const QByteArray& name)
     return name.size() > 4 && name.right(4).toLower() == ".txe";
 }
 
-// The names in one folder, sorted; an error number when the folder cannot be read.
-int listFolder(const QByteArray& folder, QList<QByteArray>& names)
+// A folder held open while it is searched: its entries are reached through it (openat), so a
+// tree deeper than the longest path the system takes is searched whole.
+class FolderHandle
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-    if (!dir)
+public:
+    FolderHandle(int at, const char* name) : m_fd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The names in the folder, sorted; an error number when the folder cannot be read.
+int listFolder(int folder, QList<QByteArray>& names)
+{
+    const int own = ::dup(folder);
+    if (own < 0)
         return errno;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(own), ::closedir);
+    if (!dir) {
+        const int err = errno;
+        ::close(own);
+        return err;
+    }
     errno = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const QByteArray name(entry->d_name);
@@ -68,7 +95,7 @@ public:
         };
         if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
             m_givenShown = nativename::readable(given);
-            folder(native, QString(), st);
+            folder(AT_FDCWD, native, native, QString(), st);
         } else if (::lstat(native.constData(), &st) == 0 || errno != ENOENT) {
             take(native, nativename::readable(given));
         } else {
@@ -77,8 +104,10 @@ public:
     }
 
 private:
-    // `shown` is the folder's path inside the folder given, empty for that folder itself.
-    void folder(const QByteArray& native, const QString& shown, const struct stat& st)
+    // The folder `name` inside the open folder `at` (or the current one), `native` its whole
+    // path; `shown` is its path inside the folder given, empty for that folder itself.
+    void folder(int at, const QByteArray& name, const QByteArray& native, const QString& shown,
+                const struct stat& st)
     {
         const FolderId id{st.st_dev, st.st_ino};
         const QString shownFolder = shown.isEmpty() ? m_givenShown : nativename::readable(shown);
@@ -91,24 +120,25 @@ private:
         if (m_searched.contains(id))
             return;
         m_searched.insert(id);
+        const FolderHandle handle(at, name.constData());
         QList<QByteArray> names;
-        if (const int err = listFolder(native, names)) {
+        if (const int err = handle.fd() < 0 ? errno : listFolder(handle.fd(), names)) {
             report(shownFolder, QStringLiteral("The folder could not be searched: ") +
                                     errorText(err, nativename::fromBytes(native)));
             return;
         }
         m_ancestors << id;
-        for (const QByteArray& name : names)
-            entry(native + '/' + name,
-                  shown.isEmpty() ? nativename::fromBytes(name) : shown + u'/' + nativename::fromBytes(name));
+        for (const QByteArray& entryName : names)
+            entry(handle.fd(), entryName, native + '/' + entryName,
+                  shown.isEmpty() ? nativename::fromBytes(entryName)
+                                  : shown + u'/' + nativename::fromBytes(entryName));
         m_ancestors.removeLast();
     }
 
-    void entry(const QByteArray& native, const QString& shown)
+    void entry(int folderFd, const QByteArray& name, const QByteArray& native, const QString& shown)
     {
         if (m_onEntry)
             m_onEntry();
-        const QByteArray name = native.mid(native.lastIndexOf('/') + 1);
         if (name.startsWith('.')) {
             ++m_inputs.hiddenSkipped;
             return;
@@ -116,8 +146,8 @@ private:
         struct stat st
         {
         };
-        if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            folder(native, shown, st);
+        if (::fstatat(folderFd, name.constData(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+            folder(folderFd, name, native, shown, st);
         else if (isRegistrationName(name))
             take(native, nativename::readable(shown));
     }

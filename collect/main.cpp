@@ -1,4 +1,6 @@
 #include "collect/collector.h"
+#include "collect/columns.h"
+#include "collect/nativenames.h"
 #include "platform/look/classiclook.h"
 
 #include <QApplication>
@@ -12,7 +14,7 @@ namespace {
 void onlySeriousMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", visibleText(message).toUtf8().constData());
 }
 
 } // namespace
@@ -31,8 +33,10 @@ int main(int argc, char* argv[])
     applyClassicLook();
     QCoreApplication::setApplicationName(QStringLiteral("olma-collect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OLMA_VERSION));
+    // Paths are bytes, whatever the locale says: a name unpacked from another code page is
+    // reached by its bytes as it is inside a folder.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << nativename::fromBytes(argv[i]);
     return runCollector(arguments);
 }

@@ -20,6 +20,7 @@ QList<RegistrationRow> registrationRows(QList<InputFile> files, FormReader& read
         RegistrationRow& row = rows.back();
         row.problems = f.problems + row.problems;
         checkFeeAndName(row);
+        checkDate(row);
         if (onFile)
             onFile();
     }

@@ -41,13 +41,16 @@ struct RegistrationRow
     int accompanyingFee = 0;
     QString notes;
 
-    // When the file was last changed, to tell the later of two files of one person.
-    qint64 modifiedMs = 0;
+    // When the file was last changed, in nanoseconds as the system gives it, to tell the
+    // later of two files of one person.
+    qint64 modifiedNs = 0;
     // Whether the form would pass Save's checks.
     bool passesSaveChecks = false;
     // Whether the registration is in the Summary's sums: read, passing Save's checks, and not
     // replaced by a later file of the same person.
     bool counted = false;
+    // The path of the file that counts instead, when a later file of the person replaces it.
+    QString replacedBy;
 
     QStringList problems;
 };

@@ -1,13 +1,14 @@
 #include "collect/rowchecks.h"
 
+#include "collect/formdate.h"
 #include "regfile/filename.h"
 
 #include <QCollator>
-#include <QDate>
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -53,30 +54,59 @@ QString emailKey(const RegistrationRow& r)
     return compared(r.email);
 }
 
-// The date as the form holds it, month/day/year of this century; invalid when it is no date.
-QDate formDate(const QString& text)
-{
-    const QStringList parts = text.trimmed().split(u'/');
-    if (parts.size() != 3)
-        return {};
-    bool ok[3] = {};
-    const int month = parts[0].trimmed().toInt(&ok[0]);
-    const int day = parts[1].trimmed().toInt(&ok[1]);
-    const int year = parts[2].trimmed().toInt(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2])
-        return {};
-    return QDate(year < 100 ? 2000 + year : year, month, day);
-}
-
+// Whether `a` is the later file of one person: by the date in the form (a file with no date,
+// or one that cannot be read, is the earliest), then by the modification time.
 bool later(const RegistrationRow& a, const RegistrationRow& b)
 {
-    const QDate da = formDate(a.date);
-    const QDate db = formDate(b.date);
+    const QDate da = readFormDate(a.date).date;
+    const QDate db = readFormDate(b.date).date;
     if (da.isValid() != db.isValid())
         return da.isValid();
     if (da != db)
         return da > db;
-    return a.modifiedMs > b.modifiedMs;
+    return a.modifiedNs > b.modifiedNs;
+}
+
+// The files of each person: linked by the same name or the same e-mail, also through other
+// files ("A" and "B" share the name, "B" and "C" the e-mail: all three are one person).
+QList<QList<qsizetype>> samePersonGroups(const QList<RegistrationRow>& rows)
+{
+    QList<qsizetype> parent(rows.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&](qsizetype i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    QHash<QString, qsizetype> firstByName;
+    QHash<QString, qsizetype> firstByEmail;
+    const auto link = [&](QHash<QString, qsizetype>& first, const QString& key, qsizetype i) {
+        if (key.isEmpty())
+            return;
+        if (const auto found = first.constFind(key); found != first.cend())
+            parent[root(i)] = root(*found);
+        else
+            first.insert(key, i);
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows[i].read)
+            continue;
+        link(firstByName, nameKey(rows[i]), i);
+        link(firstByEmail, emailKey(rows[i]), i);
+    }
+    QHash<qsizetype, qsizetype> groupOfRoot;
+    QList<QList<qsizetype>> groups;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows[i].read)
+            continue;
+        const qsizetype r = root(i);
+        if (!groupOfRoot.contains(r)) {
+            groupOfRoot.insert(r, groups.size());
+            groups.append(QList<qsizetype>());
+        }
+        groups[groupOfRoot.value(r)] << i;
+    }
+    return groups;
 }
 
 // Rows that share a non-empty key each get the message naming the other files.
@@ -178,37 +208,46 @@ void checkDuplicates(QList<RegistrationRow>& rows)
     }
 }
 
+void checkDate(RegistrationRow& row)
+{
+    if (row.read && readFormDate(row.date).unreadable)
+        row.problems
+            << QStringLiteral("The date %1 cannot be read as month, day and year.").arg(quoted(row.date));
+}
+
 void chooseCounted(QList<RegistrationRow>& rows)
 {
-    QList<qsizetype> candidates;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rows[i].counted = false;
-        if (rows[i].read && rows[i].passesSaveChecks)
-            candidates << i;
+    for (RegistrationRow& r : rows) {
+        r.counted = false;
+        r.replacedBy.clear();
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [&](qsizetype a, qsizetype b) { return later(rows[a], rows[b]); });
-    // From the latest file on, each file counts unless a file already counted names the same
-    // person: so every file left out names the one that counts instead.
-    QHash<QString, qsizetype> countedByName;
-    QHash<QString, qsizetype> countedByEmail;
-    for (qsizetype i : candidates) {
-        RegistrationRow& r = rows[i];
-        const QString name = nameKey(r);
-        const QString email = emailKey(r);
-        const qsizetype by = !name.isEmpty() && countedByName.contains(name) ? countedByName.value(name)
-                             : !email.isEmpty() && countedByEmail.contains(email)
-                                 ? countedByEmail.value(email)
-                                 : -1;
-        if (by >= 0) {
-            r.problems << QStringLiteral("Replaced by the later file %1.").arg(quoted(rows[by].shownName));
-            continue;
+    for (const QList<qsizetype>& group : samePersonGroups(rows)) {
+        QList<qsizetype> candidates;
+        for (qsizetype i : group) {
+            if (rows[i].passesSaveChecks)
+                candidates << i;
         }
-        r.counted = true;
-        if (!name.isEmpty())
-            countedByName.insert(name, i);
-        if (!email.isEmpty())
-            countedByEmail.insert(email, i);
+        if (candidates.isEmpty())
+            continue;
+        // Of files equally late, the one found first.
+        const qsizetype latest =
+            *std::max_element(candidates.begin(), candidates.end(),
+                              [&](qsizetype a, qsizetype b) { return later(rows[b], rows[a]); });
+        rows[latest].counted = true;
+        const QString counting = quoted(rows[latest].shownName);
+        for (qsizetype i : candidates) {
+            if (i == latest)
+                continue;
+            RegistrationRow& r = rows[i];
+            r.replacedBy = rows[latest].path;
+            if (later(rows[latest], r))
+                r.problems << QStringLiteral("Replaced by the later file %1.").arg(counting);
+            else
+                r.problems << QStringLiteral(
+                                  "Replaced by the file %1, which has the same date and modification "
+                                  "time: which of the two is later cannot be told.")
+                                  .arg(counting);
+        }
     }
 }
 
@@ -216,8 +255,9 @@ QString countingRule()
 {
     return QStringLiteral(
         "Counted: each file read that passes Save's checks, except one replaced by a later file "
-        "of the same person (the same last and first name, or the same e-mail); later means "
-        "by the date in the form, then by the file's modification time.");
+        "of the same person (the same last and first name, or the same e-mail, also through "
+        "other files: of all files so linked, only the latest counts); later means by the date "
+        "in the form, whatever its separator, then by the file's modification time.");
 }
 
 void sortByName(QList<RegistrationRow>& rows)

@@ -11,9 +11,14 @@ void checkFeeAndName(RegistrationRow& row);
 // compared without regard to case and surrounding blanks. Each file names the others.
 void checkDuplicates(QList<RegistrationRow>& rows);
 
-// Which registrations the sums hold: each that was read and passes Save's checks, except one
-// that a later file of the same person (the duplicates above; later by the date in the form,
-// then by the file's modification time) replaces: it gets "Replaced by the later file ...".
+// A date line that holds no date (collect/formdate.h) is a problem of its own: such a file
+// is taken as the earliest of its person's files.
+void checkDate(RegistrationRow& row);
+
+// Which registrations the sums hold: of the files of one person (the duplicates above, also
+// linked through other files), the latest that was read and passes Save's checks (by the date
+// in the form, then by the file's modification time). Each other one that passes them gets
+// "Replaced by the later file ...".
 void chooseCounted(QList<RegistrationRow>& rows);
 // The rule chooseCounted follows, as the Summary states it.
 QString countingRule();

@@ -2,6 +2,7 @@
 
 #include "collect/columns.h"
 #include "collect/summary.h"
+#include "collect/workbookcheck.h"
 #include "fileio/platformerror.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <clocale>
+#include <locale.h>
 
 namespace {
 
@@ -131,6 +134,9 @@ private:
     }
 
 public:
+    // The rows written, headings included.
+    int rows() const { return int(m_row); }
+
     // Called after the last row: the heading row filters the rows below it.
     void filterHeadings(int columns)
     {
@@ -255,9 +261,40 @@ void fillSummary(Sheet& sheet, const QList<RegistrationRow>& rows, const FormCap
         sheet.row(row);
 }
 
+// libxlsxwriter prints its numbers (column widths, margins, amounts) with the C library, which
+// follows LC_NUMERIC: on a Polish or German desktop the sheets would say width="27,71", which
+// readers refuse. While it lives, this thread prints numbers as the C locale does.
+class NumbersAsInC
+{
+public:
+    NumbersAsInC()
+    {
+        const locale_t base = ::duplocale(LC_GLOBAL_LOCALE);
+        m_numbers = base ? ::newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
+        if (!m_numbers) {
+            if (base)
+                ::freelocale(base);
+            check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        }
+        m_before = ::uselocale(m_numbers);
+    }
+    ~NumbersAsInC()
+    {
+        ::uselocale(m_before);
+        ::freelocale(m_numbers);
+    }
+    NumbersAsInC(const NumbersAsInC&) = delete;
+    NumbersAsInC& operator=(const NumbersAsInC&) = delete;
+
+private:
+    locale_t m_numbers = nullptr;
+    locale_t m_before = nullptr;
+};
+
 void writeBook(const QString& file, const QString& tempFolder, const QList<RegistrationRow>& rows,
                const FormCaptions& captions, const std::function<void()>& onRow)
 {
+    const NumbersAsInC numbers;
     QByteArray tmp = tempFolder.toUtf8();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -265,6 +302,7 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
     lxw_workbook* book = workbook_new_opt(file.toUtf8().constData(), &options);
     if (!book)
         check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    QList<int> sheetRows;
     try {
         lxw_format* heading = workbook_add_format(book);
         format_set_bold(heading);
@@ -285,11 +323,13 @@ void writeBook(const QString& file, const QString& tempFolder, const QList<Regis
         fillSummary(summary, rows, captions);
         Sheet problems(book, "Problems", formats);
         fillProblems(problems, rows);
+        sheetRows = {registrations.rows(), summary.rows(), problems.rows()};
     } catch (...) {
         workbook_close(book);
         throw;
     }
     check(workbook_close(book));
+    checkWorkbookWhole(file, sheetRows);
 }
 
 } // namespace

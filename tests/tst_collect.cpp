@@ -1,6 +1,7 @@
 // olma-collect: the workbook and CSV read back by independent readers, the command's exit
 // statuses and messages, and the reused form matching a freshly started window.
 #include "collect/csvtable.h"
+#include "collect/formdate.h"
 #include "collect/formreader.h"
 #include "collect/progressbar.h"
 #include "collect/rowchecks.h"
@@ -16,11 +17,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <sys/stat.h>
@@ -33,9 +37,10 @@ const QString CollectData = collectFixtures();
 
 using Run = CollectRun;
 
-Run collect(const QStringList& arguments, const QString& folder = QString(), bool unprivileged = false)
+Run collect(const QStringList& arguments, const QString& folder = QString(), bool unprivileged = false,
+            const QStringList& environment = {})
 {
-    return runCollector(Collector, arguments, folder, unprivileged);
+    return runCollector(Collector, arguments, folder, unprivileged, environment);
 }
 
 QStringList registrationFixtures()
@@ -86,9 +91,56 @@ struct KeptOutput
 
 const QByteArray OldTable = "the table of yesterday";
 
+// The fixture folder as "received" in `dir`, with a file its reader may not read; `dir` is
+// open to the unprivileged user who collects it.
+void prepareReceived(const QTemporaryDir& dir)
+{
+    const QString in = dir.filePath(QStringLiteral("received"));
+    copyCollectFixtures(in);
+    const QString locked = in + QStringLiteral("/OLMA 2005 Reg Zamknięty Plik.txe");
+    QVERIFY(QFile::copy(CollectData + QStringLiteral("/OLMA 2005 Reg Nowak Jan.txe"), locked));
+    QVERIFY(QFile::setPermissions(locked, {}));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+}
+
+// A registration that passes every check, for the person and date given, modified at
+// `modifiedNs` (nanoseconds since the epoch).
+struct PersonFile
+{
+    QByteArray name;
+    QByteArray date;
+    QByteArray lastName;
+    QByteArray email;
+    qint64 modifiedNs;
+};
+
+bool writePersonFile(const QString& folder, const PersonFile& f)
+{
+    QList<QByteArray> lines =
+        fileBytes(CollectData + QStringLiteral("/OLMA 2005 Reg Żółkiewska Łucja.txe")).split('\n');
+    lines[0] = f.date + '\r';
+    lines[1] = f.lastName + '\r';
+    lines[3] = f.email + '\r';
+    const QByteArray path = QFile::encodeName(folder) + '/' + f.name;
+    const timespec times[2] = {{f.modifiedNs / 1000000000, f.modifiedNs % 1000000000},
+                               {f.modifiedNs / 1000000000, f.modifiedNs % 1000000000}};
+    return writeBytes(QString::fromUtf8(path), lines.join('\n')) &&
+           ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+}
+
+// The outputs read back by tst_collect_readback.py with these arguments.
+void readBack(const QStringList& arguments)
+{
+    QProcess check;
+    check.start(QStringLiteral(OLMA_PYTHON3), QStringList{QStringLiteral(OLMA_READBACK)} + arguments);
+    QVERIFY(check.waitForFinished(180000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(KeptOutput)
+Q_DECLARE_METATYPE(QList<PersonFile>)
 
 class TestCollect : public QObject
 {
@@ -103,12 +155,9 @@ private Q_SLOTS:
     void workbookAndCsvHoldTheExpectedTable()
     {
         QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("received"));
-        copyCollectFixtures(in);
-        const QString locked = in + QStringLiteral("/OLMA 2005 Reg Zamknięty Plik.txe");
-        QVERIFY(QFile::copy(CollectData + QStringLiteral("/OLMA 2005 Reg Nowak Jan.txe"), locked));
-        QVERIFY(QFile::setPermissions(locked, {}));
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+        prepareReceived(dir);
+        if (QTest::currentTestFailed())
+            return;
         const Run run = collect({QStringLiteral("-o"), QStringLiteral("out.xlsx"), QStringLiteral("--csv"),
                                  QStringLiteral("out.csv"), QStringLiteral("received")},
                                 dir.path(), true);
@@ -118,14 +167,47 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("OLMA 2005 Reg Zamknięty Plik.txe: File access denied.\n")),
                  qPrintable(run.err));
         QVERIFY2(!run.err.contains(u'\r'), "no progress bar when standard error is no terminal");
+        readBack({dir.filePath(QStringLiteral("out.xlsx")), dir.filePath(QStringLiteral("out.csv")),
+                  CollectData + QStringLiteral("/expected.json"), QStringLiteral(OLMA_SOFFICE)});
+    }
 
-        QProcess check;
-        check.start(QStringLiteral(OLMA_PYTHON3),
-                    {QStringLiteral(OLMA_READBACK), dir.filePath(QStringLiteral("out.xlsx")),
-                     dir.filePath(QStringLiteral("out.csv")), CollectData + QStringLiteral("/expected.json"),
-                     QStringLiteral(OLMA_SOFFICE)});
-        QVERIFY(check.waitForFinished(180000));
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
+    // On a Polish or German desktop the workbook is the same: openpyxl and Gnumeric read the
+    // expected table, without the decimal commas the C library would print there.
+    void workbookIsTheSameInTheOfficesLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Polish") << QStringLiteral("pl_PL.UTF-8");
+        QTest::newRow("German") << QStringLiteral("de_DE.UTF-8");
+    }
+    void workbookIsTheSameInTheOfficesLocale()
+    {
+        QFETCH(QString, locale);
+        const locale_t installed = ::newlocale(LC_ALL_MASK, locale.toUtf8().constData(), nullptr);
+        if (!installed)
+            QSKIP("the locale is not installed here (Debian's locales-all has it)");
+        ::freelocale(installed);
+        QTemporaryDir dir;
+        prepareReceived(dir);
+        if (QTest::currentTestFailed())
+            return;
+        const Run run =
+            collect({QStringLiteral("-o"), QStringLiteral("out.xlsx"), QStringLiteral("received")},
+                    dir.path(), true, {QStringLiteral("LC_ALL=") + locale});
+        QVERIFY2(run.status == 1, qPrintable(run.err));
+        readBack({QStringLiteral("--workbook"), dir.filePath(QStringLiteral("out.xlsx")),
+                  CollectData + QStringLiteral("/expected.json"), QStringLiteral(OLMA_SSCONVERT)});
+    }
+
+    // The CSV opened as the README tells organisers to: every Polish letter and every date as
+    // the file holds it.
+    void csvOpensAsTheReadmeSays()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("registrations.csv"));
+        const Run run = collect({QStringLiteral("--csv"), csv, CollectData});
+        QVERIFY2(run.status == 1, qPrintable(run.err));
+        readBack({QStringLiteral("--csv-opened"), csv, QStringLiteral(OLMA_SOFFICE),
+                  QStringLiteral(OLMA_SSCONVERT)});
     }
 
     // A file over the size bound and a FIFO named on the command line each get a row with
@@ -200,6 +282,8 @@ private Q_SLOTS:
             << "hidden" << 0 << noProblems
             << QStringList{QStringLiteral("olma-collect: skipped 2 hidden entries (a name starting with "
                                           "\".\") inside the folders.\n")};
+        QTest::newRow("registration deeper than the longest path")
+            << "deep" << 0 << QStringLiteral("Collected 2 files (0 with problems)") << QStringList{};
         QTest::newRow("hidden file named on the command line")
             << "hidden named" << 1 << QStringLiteral("Collected 2 files (1 with problems)")
             << QStringList{
@@ -223,6 +307,12 @@ private Q_SLOTS:
             return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0;
         };
         QStringList arguments{QStringLiteral("--csv"), dir.filePath(QStringLiteral("out.csv")), in};
+        // QTemporaryDir cannot remove a tree deeper than the longest path; rm walks it as the
+        // collector does.
+        const auto removeDeepTree = qScopeGuard([&] {
+            if (entry == u"deep")
+                QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), in});
+        });
         if (entry == u"unreadable") {
             QVERIFY(QDir().mkpath(in + QStringLiteral("/locked")));
             QVERIFY(QFile::copy(other, in + QStringLiteral("/locked/OLMA 2005 Reg Formułowicz Adam.txe")));
@@ -245,6 +335,25 @@ private Q_SLOTS:
             QCOMPARE(::rename(QFile::encodeName(in + QStringLiteral("/x")).constData(),
                               (QFile::encodeName(in) + "/OLMA 2005 Reg \xa3ukasik Adam.txe").constData()),
                      0);
+        } else if (entry == u"deep") {
+            // 22 folders of 200 bytes each: 4,400 bytes of path, more than PATH_MAX.
+            int at = ::open(QFile::encodeName(in).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            const QByteArray folder(200, 'd');
+            for (int depth = 0; depth < 22 && at >= 0; ++depth) {
+                QCOMPARE(::mkdirat(at, folder.constData(), 0755), 0);
+                const int next = ::openat(at, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                ::close(at);
+                at = next;
+            }
+            QVERIFY(at >= 0);
+            const QByteArray bytes = fileBytes(other);
+            const int fd = ::openat(at, QFile::encodeName(QFileInfo(other).fileName()).constData(),
+                                    O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ::close(at);
+            QVERIFY(fd >= 0);
+            const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+            ::close(fd);
+            QVERIFY(written);
         } else if (entry == u"hidden") {
             QVERIFY(QFile::copy(other, in + QStringLiteral("/.OLMA 2005 Reg Formułowicz Adam.txe")));
             QVERIFY(QDir().mkpath(in + QStringLiteral("/.Trash")));
@@ -601,7 +710,7 @@ private Q_SLOTS:
             r.shownName = file;
             r.read = true;
             r.date = date;
-            r.modifiedMs = modified;
+            r.modifiedNs = modified;
             r.passesSaveChecks = passes;
             r.lastName = QStringLiteral("Nowak");
             r.firstName = QStringLiteral("Jan");
@@ -622,6 +731,213 @@ private Q_SLOTS:
         if (rows[1 - kept].passesSaveChecks)
             QCOMPARE(rows[1 - kept].problems,
                      QStringList{QStringLiteral("Replaced by the later file \"%1\".").arg(counted)});
+    }
+
+    // Of all files of one person, linked by the name or the e-mail, the latest counts, whatever
+    // date separator the desktop that saved it had; every other one names it.
+    void latestFileOfAPersonCounts_data()
+    {
+        QTest::addColumn<QList<PersonFile>>("files");
+        QTest::addColumn<QString>("counted");
+        QTest::addColumn<QString>("problem");
+        constexpr qint64 Second = 1000000000;
+        // Half past noon on the 1st of March 2005, and 200 microseconds.
+        constexpr qint64 March = 1109680200 * Second + 200000;
+        const QByteArray email = "lucja.zolkiewska@ichtj.waw.pl";
+        const QByteArray last = "\xAF\xF3\xB3kiewska";
+        QTest::newRow("correction dated with dots")
+            << QList<PersonFile>{{"jan.txe", "01/10/05", last, email, March},
+                                 {"feb.txe", "02.25.05", last, email, March + Second}}
+            << "feb.txe"
+            << "Replaced by the later file \"feb.txe\".";
+        QTest::newRow("correction dated with dashes, modified earlier")
+            << QList<PersonFile>{{"jan.txe", "01/10/05", last, email, March + 10 * Second},
+                                 {"feb.txe", "02-25-05", last, email, March}}
+            << "feb.txe"
+            << "Replaced by the later file \"feb.txe\".";
+        QTest::newRow("the same date with another separator, modified later")
+            << QList<PersonFile>{{"a.txe", "02/25/05", last, email, March},
+                                 {"b.txe", "02.25.05", last, email, March + Second}}
+            << "b.txe"
+            << "Replaced by the later file \"b.txe\".";
+        QTest::newRow("a date that cannot be read is said and is the earliest")
+            << QList<PersonFile>{{"jan.txe", "01/10/05", last, email, March},
+                                 {"feb.txe", "02/30/05", last, email, March + Second}}
+            << "jan.txe"
+            << "The date \"02/30/05\" cannot be read as month, day and year.";
+        QTest::newRow("one person across three files")
+            << QList<PersonFile>{{"a.txe", "01/10/05", last, "old@ichtj.waw.pl", March},
+                                 {"b.txe", "01/11/05", last, email, March},
+                                 {"c.txe", "01/12/05", "Nowak", email, March}}
+            << "c.txe"
+            << "Replaced by the later file \"c.txe\".";
+        QTest::newRow("modified 100 microseconds later, in the same millisecond")
+            << QList<PersonFile>{{"a.txe", "01/10/05", last, email, March},
+                                 {"b.txe", "01/10/05", last, email, March + 100000}}
+            << "b.txe"
+            << "Replaced by the later file \"b.txe\".";
+        QTest::newRow("the same date and modification time")
+            << QList<PersonFile>{{"a.txe", "01/10/05", last, email, March},
+                                 {"b.txe", "01/10/05", last, email, March}}
+            << "a.txe"
+            << "Replaced by the file \"a.txe\", which has the same date and modification time: which of the "
+               "two is later cannot be told.";
+    }
+    void latestFileOfAPersonCounts()
+    {
+        QFETCH(QList<PersonFile>, files);
+        QFETCH(QString, counted);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        for (const PersonFile& f : files)
+            QVERIFY(writePersonFile(dir.path(), f));
+        const Run run =
+            collect({QStringLiteral("--csv"), QStringLiteral("out.csv"), QStringLiteral(".")}, dir.path());
+        QVERIFY2(run.status == 1, qPrintable(run.err));
+        QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        for (const PersonFile& f : files) {
+            const QString name = QString::fromUtf8(f.name);
+            const QString line =
+                lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(name) + u':')).value(0);
+            if (name == counted) {
+                QVERIFY2(!line.contains(QStringLiteral("Replaced")), qPrintable(line));
+                continue;
+            }
+            QVERIFY2(line.contains(QStringLiteral("Replaced by")) && line.contains(u'"' + counted + u'"'),
+                     qPrintable(line));
+            if (problem.startsWith(QStringLiteral("Replaced")))
+                QVERIFY2(line.contains(problem), qPrintable(line));
+        }
+        if (!problem.startsWith(QStringLiteral("Replaced")))
+            QVERIFY2(run.err.contains(problem), qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(QStringLiteral("Collected %1 files").arg(files.size())),
+                 qPrintable(run.out));
+    }
+
+    void formDatesReadWithAnySeparator_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("slash") << "02/25/05" << QDate(2005, 2, 25) << false;
+        QTest::newRow("dot") << "02.25.05" << QDate(2005, 2, 25) << false;
+        QTest::newRow("dash") << "02-25-05" << QDate(2005, 2, 25) << false;
+        QTest::newRow("comma") << "02,25,05" << QDate(2005, 2, 25) << false;
+        QTest::newRow("missing digits as blanks") << " 2/ 5/05" << QDate(2005, 2, 5) << false;
+        QTest::newRow("four-digit year") << "2/25/2005" << QDate(2005, 2, 25) << false;
+        QTest::newRow("untouched box") << "  /  /  " << QDate() << false;
+        QTest::newRow("untouched box with dots") << "  .  .  " << QDate() << false;
+        QTest::newRow("no line") << "" << QDate() << false;
+        QTest::newRow("only the year") << "  /  /05" << QDate() << true;
+        QTest::newRow("no such day") << "02/30/05" << QDate() << true;
+        QTest::newRow("two separators") << "02.25-05" << QDate() << true;
+        QTest::newRow("letters") << "ab/cd/ef" << QDate() << true;
+        QTest::newRow("three-digit field") << "002/25/05" << QDate() << true;
+    }
+    void formDatesReadWithAnySeparator()
+    {
+        QFETCH(QString, line);
+        QFETCH(QDate, date);
+        QFETCH(bool, unreadable);
+        const FormDate read = readFormDate(line);
+        QCOMPARE(read.date, date);
+        QCOMPARE(read.unreadable, unreadable);
+    }
+
+    // What a shell hands over is taken byte for byte, and what it holds never reaches the
+    // terminal as a control: a name that is no UTF-8 is read, an escape sequence shows as "�".
+    void namesFromTheShell_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("name not in UTF-8")
+            << QStringLiteral("$'OLMA 2005 Reg \\xa3ukasik Adam.txe'") << 1
+            << QStringLiteral("OLMA 2005 Reg Łukasik Adam.txe: The file name is not in UTF-8.");
+        QTest::newRow("escape sequences in a name")
+            << QStringLiteral("$'bad\\xe1 \\e]2;PWNED\\a \\e]52;c;cHduZWQ=\\a.txe'") << 1
+            << QStringLiteral(
+                   "bad\u00e1 \uFFFD]2;PWNED\uFFFD \uFFFD]52;c;cHduZWQ=\uFFFD.txe: The file name is not in "
+                   "UTF-8.");
+        QTest::newRow("escape sequences in a path that does not exist")
+            << QStringLiteral("$'gone\\e]2;PWNED\\a\\x9b2J.txe'") << 2
+            << QStringLiteral("olma-collect: no such file or folder: gone\uFFFD]2;PWNED\uFFFD\u203a2J.txe\n");
+        QTest::newRow("escape sequence in an option")
+            << QStringLiteral("$'--x\\e]2;T\\a' a.txe") << 2
+            << QStringLiteral("olma-collect: Unknown option 'x\uFFFD]2;T\uFFFD'.");
+    }
+    void namesFromTheShell()
+    {
+        QFETCH(QString, words);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        const QByteArray content =
+            fileBytes(CollectData + QStringLiteral("/OLMA 2005 Reg Formułowicz Adam.txe"));
+        const QList<QByteArray> names{"OLMA 2005 Reg \xa3ukasik Adam.txe",
+                                      "bad\xe1 \x1b]2;PWNED\x07 \x1b]52;c;cHduZWQ=\x07.txe"};
+        for (const QByteArray& name : names) {
+            const int fd = ::open((QFile::encodeName(dir.path()) + '/' + name).constData(),
+                                  O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size());
+            ::close(fd);
+        }
+        const Run run =
+            runCollectorFromShell(Collector, QStringLiteral("--csv out.csv ") + words, dir.path());
+        // QTemporaryDir cannot name what is not UTF-8.
+        for (const QByteArray& name : names)
+            ::unlink((QFile::encodeName(dir.path()) + '/' + name).constData());
+        QVERIFY2(run.status == status, qPrintable(run.err));
+        QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        for (const QString& out : {run.out, run.err}) {
+            QVERIFY2(std::none_of(out.begin(), out.end(),
+                                  [](QChar c) {
+                                      return c.unicode() < 0x20 ? c != u'\n'
+                                                                : c.unicode() >= 0x7f && c.unicode() <= 0x9f;
+                                  }),
+                     qPrintable(out));
+        }
+        if (status == 1)
+            QVERIFY2(run.out.startsWith(QStringLiteral("Collected 1 file (1 with problems)")),
+                     qPrintable(run.out));
+    }
+
+    // A full temporary folder, where libxlsxwriter keeps the sheets while it writes them, is an
+    // output that cannot be written: the run fails and the old workbook stays.
+    void fullTemporaryFolderKeepsTheOldWorkbook_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("three files") << QStringList{
+            QStringLiteral("OLMA 2005 Reg Nowak Jan.txe"),
+            QStringLiteral("OLMA 2005 Reg Nowak-Kowalczyk Janina.txe"),
+            QStringLiteral("OLMA 2005 Reg Lis Ewa.txe")};
+        QTest::newRow("every fixture") << QStringList{QStringLiteral(".")};
+    }
+    void fullTemporaryFolderKeepsTheOldWorkbook()
+    {
+        QFETCH(QStringList, files);
+        SKIP_WITHOUT_ROOTS_RIGHTS("mounting a small file system");
+        ScratchMount scratch(16 * 1024);
+        SKIP_UNLESS_MOUNTED(scratch);
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("out.xlsx"));
+        const QByteArray old("the workbook of yesterday");
+        QVERIFY(writeBytes(workbook, old));
+        QStringList arguments{QStringLiteral("-o"), workbook};
+        for (const QString& f : files)
+            arguments << CollectData + u'/' + f;
+        const Run run = collect(arguments, QString(), false, {QStringLiteral("TMPDIR=") + scratch.path()});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(
+            run.err.contains(QStringLiteral("olma-collect: cannot write ") + workbook + QStringLiteral(": ")),
+            qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(fileBytes(workbook), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.xlsx")});
+        QCOMPARE(QDir(scratch.path())
+                     .entryList({QStringLiteral("olma-collect*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
     }
 
     void controlCharactersShowAsReplacement_data()

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Reads olma-collect's workbook with openpyxl and its CSV with the csv module, and compares
 both with the expected table; then has LibreOffice recalculate the workbook and checks that every
-figure of the Summary is what its formula gives.
-Usage: tst_collect_readback.py OUT.xlsx OUT.csv EXPECTED.json SOFFICE"""
+figure of the Summary is what its formula gives. With --workbook, reads the workbook with
+openpyxl and Gnumeric only.
+Usage: tst_collect_readback.py OUT.xlsx OUT.csv EXPECTED.json SOFFICE
+       tst_collect_readback.py --workbook OUT.xlsx EXPECTED.json SSCONVERT
+       tst_collect_readback.py --csv-opened OUT.csv SOFFICE SSCONVERT"""
 import csv
 import io
 import json
@@ -153,12 +156,63 @@ def check_csv(path, table):
         expect(f"CSV row {i + 1}", got, want)
 
 
+def check_gnumeric(ssconvert, path, table):
+    """Gnumeric reads every row, and finds nothing in the sheets it cannot take (a width of
+    "27,71" would be "Invalid number")."""
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "registrations.csv")
+        run = subprocess.run([ssconvert, path, out], capture_output=True, text=True, timeout=120)
+        expect("Gnumeric reads the workbook", run.returncode, 0)
+        expect("Gnumeric finds no invalid number", [l for l in run.stderr.splitlines() if "Invalid" in l], [])
+        with open(out, encoding="utf-8", newline="") as f:
+            rows = list(csv.reader(f))
+    expect("Registrations as Gnumeric reads them", len(rows), len(table["registrations"]))
+
+
+# How the README tells organisers to open the CSV in LibreOffice.
+LIBREOFFICE_CSV_IMPORT = "CSV:44,34,76,1,,0,false,false"
+
+
+def read_csv(path):
+    with open(path, encoding="utf-8-sig", newline="") as f:
+        return list(csv.reader(f))
+
+
+def check_csv_opened(path, soffice, ssconvert):
+    """The CSV opened as the README says: LibreOffice holds every cell as the file does (the
+    Polish letters, the dates as written); Gnumeric the names and files."""
+    written = read_csv(path)
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run([soffice, f"-env:UserInstallation=file://{scratch}/profile", "--headless",
+                        f"--infilter={LIBREOFFICE_CSV_IMPORT}", "--convert-to",
+                        "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false",
+                        "--outdir", os.path.join(scratch, "lo"), path], check=True, capture_output=True,
+                       timeout=120)
+        libreoffice = read_csv(os.path.join(scratch, "lo", os.path.basename(path)))
+        gnumeric_csv = os.path.join(scratch, "gnumeric.csv")
+        subprocess.run([ssconvert, path, gnumeric_csv], check=True, capture_output=True, timeout=120)
+        gnumeric = read_csv(gnumeric_csv)
+    expect("rows as LibreOffice reads them", len(libreoffice), len(written))
+    for i, (got, wanted) in enumerate(zip(libreoffice, written)):
+        expect(f"row {i + 1} as LibreOffice reads it", got, wanted)
+    names = lambda rows: [[row[c] for c in (0, 2, 3)] for row in rows]
+    expect("files and names as Gnumeric reads them", names(gnumeric), names(written))
+
+
 def main():
-    xlsx, csv_path, expected, soffice = sys.argv[1:5]
-    table = json.load(open(expected, encoding="utf-8"))
-    check_workbook(xlsx, table)
-    check_recalculated(soffice, xlsx, table)
-    check_csv(csv_path, table)
+    if sys.argv[1] == "--csv-opened":
+        check_csv_opened(*sys.argv[2:5])
+    elif sys.argv[1] == "--workbook":
+        xlsx, expected, ssconvert = sys.argv[2:5]
+        table = json.load(open(expected, encoding="utf-8"))
+        check_workbook(xlsx, table)
+        check_gnumeric(ssconvert, xlsx, table)
+    else:
+        xlsx, csv_path, expected, soffice = sys.argv[1:5]
+        table = json.load(open(expected, encoding="utf-8"))
+        check_workbook(xlsx, table)
+        check_recalculated(soffice, xlsx, table)
+        check_csv(csv_path, table)
     if failures:
         print("\n".join(failures))
         return 1

@@ -3,6 +3,7 @@
 // each job back as a PDF.
 #include "support/collectrun.h"
 #include "support/formfixture.h"
+#include "support/formsnapshot.h"
 #include "support/packagebuild.h"
 #include "support/privatecups.h"
 #include "support/schedulerrelay.h"
@@ -18,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <qpdf/qpdf-c.h>
+
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -116,49 +120,68 @@ void prepareFolder(const QString& to)
     QVERIFY(big.open(QIODevice::WriteOnly) && big.write(QByteArray(1024 * 1024 + 1, 'x')) > 0);
 }
 
-// The workbook's order, with the last and first name each form shows, or the reason it has
-// none; the names as the first page lists the files.
+// The workbook's order, with the last and first name each form shows and what the Summary
+// makes of it, or the reason it has no form; the names as the first page lists the files.
 struct Listed
 {
     QString file;
     QString lastName;
     QString firstName;
+    QString summary;
     QString reason;
 };
+const QString Counted = QStringLiteral("counted");
+const QString Incomplete = QStringLiteral("incomplete, not counted");
 const QList<Listed> Expected{
-    {QStringLiteral("OLMA 2005 Reg Big File.txe"), {}, {}, QStringLiteral("File too large.")},
-    {QStringLiteral("OLMA 2005 Reg  Marek.txe"), {}, QStringLiteral("Marek"), {}},
-    {QStringLiteral("binary.TXE"), {}, {}, {}},
+    {QStringLiteral("OLMA 2005 Reg Big File.txe"), {}, {}, {}, QStringLiteral("File too large.")},
+    {QStringLiteral("OLMA 2005 Reg  Marek.txe"), {}, QStringLiteral("Marek"), Incomplete, {}},
+    {QStringLiteral("binary.TXE"), {}, {}, Incomplete, {}},
     {QStringLiteral("zgloszenie-dabrowski.txe"),
      QStringLiteral("Dąbrowski"),
      QStringLiteral("Krzysztof"),
+     Counted,
      {}},
     {QStringLiteral("OLMA 2005 Reg Formułowicz Adam.txe"),
      QStringLiteral("Formułowicz"),
      QStringLiteral("Adam"),
+     Counted,
      {}},
     {QStringLiteral("OLMA 2005 Reg Kowalski Piotr.txe"),
      QStringLiteral("Kowalski"),
      QStringLiteral("Piotr"),
+     Incomplete,
      {}},
-    {QStringLiteral("OLMA 2005 Reg Lis Ewa.txe"), QStringLiteral("Lis"), QStringLiteral("Ewa"), {}},
-    {QStringLiteral("OLMA 2005 Reg Nowak Jan.txe"), QStringLiteral("Nowak"), QStringLiteral("Jan"), {}},
-    {QStringLiteral("late/OLMA 2005 Reg Nowak Jan.txe"), QStringLiteral("Nowak"), QStringLiteral("Jan"), {}},
+    {QStringLiteral("OLMA 2005 Reg Lis Ewa.txe"), QStringLiteral("Lis"), QStringLiteral("Ewa"), Counted, {}},
+    {QStringLiteral("OLMA 2005 Reg Nowak Jan.txe"),
+     QStringLiteral("Nowak"),
+     QStringLiteral("Jan"),
+     QStringLiteral("replaced by page 9"),
+     {}},
+    {QStringLiteral("late/OLMA 2005 Reg Nowak Jan.txe"),
+     QStringLiteral("Nowak"),
+     QStringLiteral("Jan"),
+     Counted,
+     {}},
+    // The same e-mail as the first Nowak Jan, whose later file counts for both.
     {QStringLiteral("OLMA 2005 Reg Nowak-Kowalczyk Janina.txe"),
      QStringLiteral("Nowak-Kowalczyk"),
      QStringLiteral("Janina"),
+     QStringLiteral("replaced by page 9"),
      {}},
     {QStringLiteral("OLMA 2005 Reg Wiśniewska Anna.txe"),
      QStringLiteral("Wiśniewska"),
      QStringLiteral("Anna"),
+     Incomplete,
      {}},
     {QStringLiteral("OLMA 2005 Reg Zieliński Tomasz.txe"),
      QStringLiteral("Zieliński"),
      QStringLiteral("Tomasz"),
+     Counted,
      {}},
     {QStringLiteral("OLMA 2005 Reg Żółkiewska Łucja.txe"),
      QStringLiteral("Żółkiewska"),
      QStringLiteral("Łucja"),
+     Counted,
      {}},
 };
 // The list takes the first page, the forms follow it.
@@ -201,19 +224,66 @@ private Q_SLOTS:
         QCOMPARE(pageCount(pdf), Pages);
         QCOMPARE(infoLine(pdf, QStringLiteral("Title")), QStringLiteral("OLMA 2005 registrations"));
         QCOMPARE(infoLine(pdf, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
-        // The files are listed in the workbook's order, each with its form's page or the reason
-        // it has none.
+        // The files are listed in the workbook's order, each with its form's page and what the
+        // Summary makes of it, or the reason it has none.
         QStringList listed = pageText(pdf, 1).split(u'\n', Qt::SkipEmptyParts);
         listed.removeIf([](const QString& line) { return !line.contains(QStringLiteral(". ")); });
         QCOMPARE(listed.size(), Expected.size());
         int page = 1;
         // Poppler gives the columns' gap and the blanks of a name alike.
         for (qsizetype i = 0; i < Expected.size(); ++i) {
-            const QString where =
-                Expected[i].reason.isEmpty() ? QStringLiteral("page %1").arg(++page) : Expected[i].reason;
+            const QString where = Expected[i].reason.isEmpty()
+                                      ? QStringLiteral("page %1 %2").arg(++page).arg(Expected[i].summary)
+                                      : Expected[i].reason;
             QCOMPARE(listed[i].simplified(),
                      QStringLiteral("%1. %2 %3").arg(i + 1).arg(Expected[i].file, where).simplified());
         }
+    }
+
+    // The outline holds the list, and under it a bookmark for each form: the person's last and
+    // first name, with what the Summary leaves out, opening that form's page.
+    void bookmarksOpenEachForm()
+    {
+        const QByteArray bytes = fileBytes(pdf);
+        const std::unique_ptr<_qpdf_data, void (*)(_qpdf_data*)> document(
+            qpdf_init(), [](_qpdf_data* d) { qpdf_cleanup(&d); });
+        qpdf_data data = document.get();
+        QCOMPARE(qpdf_read_memory(data, "forms", bytes.constData(), bytes.size(), nullptr) & QPDF_ERRORS, 0);
+        const auto title = [&](qpdf_oh mark) {
+            return QString::fromUtf8(qpdf_oh_get_utf8_value(data, qpdf_oh_get_key(data, mark, "/Title")));
+        };
+        const auto pageOf = [&](qpdf_oh mark) {
+            const int page = qpdf_oh_get_object_id(
+                data, qpdf_oh_get_array_item(data, qpdf_oh_get_key(data, mark, "/Dest"), 0));
+            for (int i = 0; i < qpdf_get_num_pages(data); ++i) {
+                if (qpdf_oh_get_object_id(data, qpdf_get_page_n(data, size_t(i))) == page)
+                    return i + 1;
+            }
+            return 0;
+        };
+        const qpdf_oh outline = qpdf_oh_get_key(data, qpdf_get_root(data), "/Outlines");
+        const qpdf_oh top = qpdf_oh_get_key(data, outline, "/First");
+        QVERIFY(qpdf_oh_is_null(data, qpdf_oh_get_key(data, top, "/Next")));
+        QCOMPARE(title(top), QStringLiteral("Files"));
+        QCOMPARE(pageOf(top), 1);
+        qpdf_oh mark = qpdf_oh_get_key(data, top, "/First");
+        int page = 1;
+        for (const Listed& row : Expected) {
+            if (!row.reason.isEmpty())
+                continue;
+            QVERIFY2(qpdf_oh_is_dictionary(data, mark), qPrintable(row.file));
+            QCOMPARE(pageOf(mark), ++page);
+            const QString suffix = row.summary == Counted      ? QString()
+                                   : row.summary == Incomplete ? QStringLiteral(" (incomplete)")
+                                                               : QStringLiteral(" (replaced)");
+            // The names of a file that holds no registration are whatever its bytes give.
+            if (row.file != u"binary.TXE")
+                QCOMPARE(title(mark), (row.lastName + u' ' + row.firstName).trimmed() + suffix);
+            else
+                QVERIFY2(title(mark).endsWith(suffix), qPrintable(title(mark)));
+            mark = qpdf_oh_get_key(data, mark, "/Next");
+        }
+        QVERIFY(qpdf_oh_is_null(data, mark));
     }
 
     // Each form page shows its row's names, and beneath the form the file and the page.
