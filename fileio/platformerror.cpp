@@ -8,6 +8,17 @@ PlatformError::PlatformError(QString message) : m_message(std::move(message)), m
 
 IoError::IoError(int code) : PlatformError(messageFor(code)), m_code(code) {}
 
+IoError::IoError(int code, const QString& more)
+    : PlatformError(messageFor(code) + QStringLiteral(". ") + more), m_code(code)
+{
+}
+
+BackupKeptError::BackupKeptError(int code, const QString& backup)
+    : IoError(code, QStringLiteral("The file is not as it was: its old content is kept in \"%1\".")
+                        .arg(QDir::toNativeSeparators(backup)))
+{
+}
+
 QString IoError::messageFor(int code)
 {
     switch (code) {
@@ -68,10 +79,12 @@ int IoError::codeForErrno(int err, const QString& path)
     case EFBIG:
     case EOVERFLOW:
         return iocode::FileTooLarge;
+    // The daemon of a FUSE file system gone (a stick's driver ended): the device is no more.
+    case ENOTCONN:
+        return iocode::DeviceGone;
     case ESTALE:
     case ETIMEDOUT:
     case ECONNRESET:
-    case ENOTCONN:
     case EHOSTDOWN:
     case EHOSTUNREACH:
     case ENETDOWN:

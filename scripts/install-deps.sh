@@ -12,6 +12,7 @@ packages=(
   cups cups-client cups-filters ghostscript poppler-utils
   libxlsxwriter-dev pkg-config python3-openpyxl
   acl attr
+  strace fuse3 fusefat dosfstools exfat-fuse exfatprogs btrfs-progs util-linux
   libreoffice-calc-nogui gnumeric
 )
 
