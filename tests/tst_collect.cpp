@@ -149,10 +149,9 @@ private Q_SLOTS:
     // The old workbook stays as it was, and no part of the new one is left, when the disk fills.
     void failedWriteLeavesTheOldWorkbook()
     {
-        if (!mayUseRootsRights())
-            QSKIP("mounting a small file system needs root's rights, which the package build does not use");
+        SKIP_WITHOUT_ROOTS_RIGHTS("mounting a small file system");
         ScratchMount disk(8 * 1024);
-        QVERIFY(disk.mounted());
+        SKIP_UNLESS_MOUNTED(disk);
         const QString workbook = disk.path() + QStringLiteral("/out.xlsx");
         const QByteArray old("the workbook of yesterday");
         QVERIFY(writeBytes(workbook, old));
@@ -284,10 +283,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, option);
         QFETCH(QString, name);
-        if (!runningAsRoot())
-            QSKIP("mounting a small file system needs root");
+        SKIP_WITHOUT_ROOTS_RIGHTS("mounting a small file system");
         ScratchMount disk(4 * 1024);
-        QVERIFY(disk.mounted());
+        SKIP_UNLESS_MOUNTED(disk);
         QTemporaryDir dir;
         const QString workbook = dir.filePath(QStringLiteral("out.xlsx"));
         const QString second = disk.path() + u'/' + name;
@@ -306,6 +304,33 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("out.xlsx")});
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+
+    // An output that cannot be put in place once another is: the message says which are new.
+    void outputsPutInPlaceAreNamed()
+    {
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("out.xlsx"));
+        const QString table = dir.filePath(QStringLiteral("out.csv"));
+        QVERIFY(writeBytes(workbook, "the workbook of yesterday"));
+        QVERIFY(writeBytes(table, OldTable));
+        // The second rename of the run, the CSV table's, fails as a failing disk does.
+        const Run run =
+            runCollector(QStringLiteral("strace"),
+                         {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                          QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=rename"),
+                          QStringLiteral("-e"), QStringLiteral("inject=rename:error=EIO:when=2"), Collector,
+                          QStringLiteral("-o"), workbook, QStringLiteral("--csv"), table, CollectData},
+                         dir.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.endsWith(QStringLiteral("olma-collect: cannot write ") + table +
+                                  QStringLiteral(": I/O error 1117. ") + workbook +
+                                  QStringLiteral(" is new.\n")),
+                 qPrintable(run.err));
+        QCOMPARE(fileBytes(table), OldTable);
+        QVERIFY(fileBytes(workbook).startsWith("PK"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("out.csv"), QStringLiteral("out.xlsx")}));
     }
 
     // An output replaced stays the file it was, as a file saved over by the window does.
@@ -342,8 +367,8 @@ private Q_SLOTS:
     void replacedOutputStaysWhatItWas()
     {
         QFETCH(KeptOutput, output);
-        if (output.needsRoot && !mayUseRootsRights())
-            QSKIP("giving a file to another user needs root's rights, which the package build does not use");
+        if (output.needsRoot)
+            SKIP_WITHOUT_ROOTS_RIGHTS("giving a file to another user");
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("out.csv"));
         const QString other = dir.filePath(QStringLiteral("other.csv"));

@@ -5,6 +5,7 @@
 // file. Killed while written in place, a file may be neither, and its old bytes are then in the
 // backup beside it. The test prints the table of what each call's failure leaves.
 #include "support/formsnapshot.h"
+#include "support/imagemount.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -52,10 +54,13 @@ Ran runSave(const QStringList& straceOptions, const QString& target, const QStri
 class Scene
 {
 public:
-    explicit Scene(Kind kind) : m_kind(kind)
+    // In a fresh folder of `base` (the temporary folder when empty).
+    explicit Scene(Kind kind, const QString& base = QString())
+        : m_kind(kind), m_dir(base.isEmpty() ? QDir::tempPath() + QStringLiteral("/tst_savefaults-XXXXXX")
+                                             : base + QStringLiteral("/XXXXXX"))
     {
         QVERIFY(m_dir.isValid() && QDir().mkdir(folder()));
-        QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("content")), NewBytes));
+        QVERIFY(writeBytes(content(), NewBytes));
         if (kind != Kind::New)
             QVERIFY(writeBytes(target(), OldBytes));
         if (kind == Kind::InPlace)
@@ -65,7 +70,8 @@ public:
     }
     QString folder() const { return m_dir.filePath(QStringLiteral("f")); }
     QString target() const { return folder() + QStringLiteral("/reg.txe"); }
-    QString content() const { return m_dir.filePath(QStringLiteral("content")); }
+    // Beside the test, not on the disk tried: a stick's driver may read a file just written as zeros.
+    QString content() const { return m_local.filePath(QStringLiteral("content")); }
 
     // What the name holds: "old", "new", "nothing" or "neither".
     QString held() const
@@ -99,12 +105,13 @@ public:
 private:
     Kind m_kind;
     QTemporaryDir m_dir;
+    QTemporaryDir m_local;
 };
 
 // The calls of an undisturbed save, from the mark the helper makes before it to its end.
-QList<Call> callsOfASave(Kind kind)
+QList<Call> callsOfASave(Kind kind, const QString& base)
 {
-    Scene scene(kind);
+    Scene scene(kind, base);
     QTemporaryDir logs;
     const QString log = logs.filePath(QStringLiteral("trace"));
     const Ran ran = runSave({QStringLiteral("-o"), log}, scene.target(), scene.content());
@@ -140,15 +147,16 @@ bool removesAName(const QString& call)
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(std::optional<ImageMount::Kind>)
 
 class TestSaveFaults : public QObject
 {
     Q_OBJECT
 
     // What one run left; fails the test where that is not one of the outcomes allowed.
-    QString judged(Kind kind, const Call& call, const QString& fault)
+    QString judged(Kind kind, const QString& base, const Call& call, const QString& fault)
     {
-        Scene scene(kind);
+        Scene scene(kind, base);
         const bool kill = fault == u"SIGKILL";
         const QString inject =
             call.name + (kill ? QStringLiteral(":signal=SIGKILL") : QStringLiteral(":error=") + fault) +
@@ -218,21 +226,34 @@ private Q_SLOTS:
     void everyCallFailingLeavesOneWholeFile_data()
     {
         QTest::addColumn<Kind>("kind");
-        QTest::newRow("new file") << Kind::New;
-        QTest::newRow("file replaced") << Kind::Replaced;
-        QTest::newRow("written in place") << Kind::InPlace;
+        QTest::addColumn<std::optional<ImageMount::Kind>>("disk");
+        const std::optional<ImageMount::Kind> here;
+        QTest::newRow("new file") << Kind::New << here;
+        QTest::newRow("file replaced") << Kind::Replaced << here;
+        QTest::newRow("written in place") << Kind::InPlace << here;
+        // Sticks, with neither a rename that refuses to replace nor second names.
+        QTest::newRow("new file on FAT") << Kind::New << std::optional(ImageMount::Kind::Fat);
+        QTest::newRow("new file on exFAT") << Kind::New << std::optional(ImageMount::Kind::ExFat);
     }
     void everyCallFailingLeavesOneWholeFile()
     {
         QFETCH(Kind, kind);
-        const QList<Call> calls = callsOfASave(kind);
+        QFETCH(std::optional<ImageMount::Kind>, disk);
+        std::optional<ImageMount> stick;
+        if (disk) {
+            stick.emplace(*disk, 16 * 1024 * 1024);
+            if (!stick->mounted())
+                QSKIP(qPrintable(stick->refusal()));
+        }
+        const QString base = stick ? stick->path() : QString();
+        const QList<Call> calls = callsOfASave(kind, base);
         QVERIFY2(!calls.isEmpty(), "an undisturbed save was not traced");
         QStringList table{QStringLiteral("call | EIO | ENOSPC | SIGKILL")};
         for (const Call& call : calls) {
             QStringList row{QStringLiteral("%1 #%2").arg(call.name).arg(call.ordinal)};
             for (const QString& fault :
                  {QStringLiteral("EIO"), QStringLiteral("ENOSPC"), QStringLiteral("SIGKILL")}) {
-                row << judged(kind, call, fault);
+                row << judged(kind, base, call, fault);
                 if (QTest::currentTestFailed())
                     return;
             }

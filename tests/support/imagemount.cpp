@@ -31,9 +31,8 @@ bool isMountPoint(const QString& path)
 
 ImageMount::ImageMount(Kind kind, qint64 bytes)
 {
-    if (!mayUseRootsRights()) {
-        m_refusal =
-            QStringLiteral("mounting a disk image needs root's rights, which the package build does not use");
+    if (const QByteArray why = withoutRootsRights("mounting a disk image"); !why.isEmpty()) {
+        m_refusal = QString::fromUtf8(why);
         return;
     }
     const QString image = m_dir.filePath(QStringLiteral("disk.img"));
