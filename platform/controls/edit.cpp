@@ -1,14 +1,14 @@
 #include "platform/controls/edit.h"
 
+#include "platform/controls/linepaste.h"
 #include "platform/text/entryroom.h"
 #include "platform/text/textrules.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QValidator>
+#include <functional>
 #include <limits>
 
 // Every way the user changes the text (keys, input methods, the clipboard, undo) passes here,
@@ -111,12 +111,8 @@ void TEdit::keyPressEvent(QKeyEvent* event)
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        pasteChecked(QClipboard::Selection);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!linepaste::middleClick(event, std::bind_front(&TEdit::pasteChecked, this)))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -132,21 +128,8 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt's own menu, its paste, undo and redo taking the box's checked paths. Its actions have
-    // no names: they are known by their texts.
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto reroute = [&](const char* text, auto&& checked) {
-        const QString label = QLineEdit::tr(text);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == label || action->text().startsWith(label + u'\t')) {
-                action->disconnect(this);
-                connect(action, &QAction::triggered, this, checked);
-            }
-        }
-    };
-    reroute("&Paste", [this] { pasteChecked(QClipboard::Clipboard); });
-    reroute("&Undo", [this] { undoChecked(false); });
-    reroute("&Redo", [this] { undoChecked(true); });
-    menu->popup(event->globalPos());
+    // Qt's own menu, its paste, undo and redo taking the box's checked paths.
+    linepaste::contextMenu(this, *event, std::bind_front(&TEdit::pasteChecked, this),
+                           {{editmenu::Step::Undo, [this] { undoChecked(false); }},
+                            {editmenu::Step::Redo, [this] { undoChecked(true); }}});
 }

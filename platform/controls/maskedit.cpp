@@ -1,16 +1,18 @@
 #include "platform/controls/maskedit.h"
 
 #include "fileio/platformerror.h"
+#include "platform/controls/linepaste.h"
 #include "platform/dialogs/handlerguard.h"
 #include "platform/text/dateseparator.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QValidator>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -223,26 +225,12 @@ void TMaskEdit::mousePressEvent(QMouseEvent* event)
 
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        paste(QClipboard::Selection);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!linepaste::middleClick(event, std::bind_front(&TMaskEdit::paste, this)))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt's own menu, its paste filling the box from its start. Its actions have no names: they
-    // are known by their texts.
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString label = QLineEdit::tr("&Paste");
-    for (QAction* action : menu->actions()) {
-        if (action->text() == label || action->text().startsWith(label + u'\t')) {
-            action->disconnect(this);
-            connect(action, &QAction::triggered, this, [this] { paste(); });
-        }
-    }
-    menu->popup(event->globalPos());
+    // Qt's own menu, its paste filling the box from its start.
+    linepaste::contextMenu(this, *event, std::bind_front(&TMaskEdit::paste, this));
 }

@@ -1,13 +1,14 @@
 #include "platform/controls/memo.h"
 
+#include "platform/controls/editmenu.h"
 #include "platform/text/codepage.h"
 #include "platform/text/entryroom.h"
 #include "platform/text/textrules.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -353,16 +354,10 @@ void TMemo::dropEvent(QDropEvent* event)
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
     // Qt's own menu, its undo and redo taking the memo's checked path.
-    QMenu* menu = createStandardContextMenu(event->pos());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const bool redo : {false, true}) {
-        if (auto* action = menu->findChild<QAction*>(QLatin1String(redo ? "edit-redo" : "edit-undo"))) {
-            // Qt's own undo is connected to the memo's inner text control.
-            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this, redo] { undoChecked(redo); });
-        }
-    }
-    menu->popup(event->globalPos());
+    using editmenu::Step;
+    editmenu::popup(
+        createStandardContextMenu(event->pos()), event->globalPos(),
+        {{Step::Undo, [this] { undoChecked(false); }}, {Step::Redo, [this] { undoChecked(true); }}});
 }
 
 Qt::Alignment TMemo::alignment() const
