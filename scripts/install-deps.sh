@@ -13,6 +13,7 @@ packages=(
   libxlsxwriter-dev pkg-config python3-openpyxl
   acl attr
   strace fuse3 fusefat dosfstools exfat-fuse exfatprogs btrfs-progs util-linux
+  at-spi2-core
   libreoffice-calc-nogui gnumeric
 )
 

@@ -712,8 +712,8 @@ private Q_SLOTS:
             QVERIFY(w.click(window.topLeft() + button));
             QVERIFY(waitForToplevel(w, Caption, made));
             QCOMPARE(program->state(), QProcess::Running);
-            window = w.settledWindow();
-            QCOMPARE(window.size(), framed);
+            // On a busy machine the compositor may still show the refused state for a moment.
+            QTRY_COMPARE_WITH_TIMEOUT((window = w.settledWindow()).size(), framed, 10000);
             QVERIFY(w.movePointerAwayFrom(window));
             // The form shows what was typed and chosen before, once painted anew; only the caret
             // may blink.

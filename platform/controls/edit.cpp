@@ -1,5 +1,7 @@
 #include "platform/controls/edit.h"
 
+#include "platform/controls/bell.h"
+#include "platform/controls/entryaccessible.h"
 #include "platform/controls/linepaste.h"
 #include "platform/text/entryroom.h"
 #include "platform/text/textrules.h"
@@ -8,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -31,6 +34,7 @@ private:
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
+    entryaccessible::install();
     // QLineEdit would cut every text at 32767 characters.
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new TEditValidator(this));
@@ -61,29 +65,48 @@ bool TEdit::mayChange(const QString& before, const QString& after) const
     const bool fits = after.size() <= before.size() || !entryroom::overfull(this);
     if (fits && textrules::mayEdit(added, before.size(), after.size(), m_typingLimit))
         return true;
-    QApplication::beep();
+    bell::ring();
     return false;
 }
 
-bool TEdit::mayEnter(const QString& entered) const
+bool TEdit::mayEnter(const QString& entered, qsizetype replaced) const
 {
     const QString held = QLineEdit::text();
-    const qsizetype after = held.size() - selectedText().size() + entered.size();
+    const qsizetype after = held.size() - replaced + entered.size();
     if (textrules::offences(entered) == 0 && textrules::mayEdit(0, held.size(), after, m_typingLimit) &&
         entryroom::hasRoomFor(this, after - held.size()))
         return true;
-    QApplication::beep();
+    bell::ring();
     return false;
+}
+
+bool TEdit::enter(int start, int end, const QString& text)
+{
+    const int length = int(QLineEdit::text().size());
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    if (isReadOnly() || !isEnabled() || !mayEnter(text, end - start))
+        return false;
+    if (end > start)
+        setSelection(start, end - start);
+    else
+        setCursorPosition(start);
+    insert(text);
+    return true;
+}
+
+QRect TEdit::characterRect(int offset) const
+{
+    return lineCharacterRect(*this, cursorRect(), offset);
 }
 
 void TEdit::pasteChecked(QClipboard::Mode mode)
 {
     const QString pasted = QGuiApplication::clipboard()->text(mode);
-    if (isReadOnly() || !mayEnter(pasted))
-        return;
-    if (mode == QClipboard::Selection)
-        deselect();
-    insert(pasted);
+    // The selection's text is pasted where the caret is, the clipboard's over the selection.
+    const bool over = mode != QClipboard::Selection && hasSelectedText();
+    const int start = over ? selectionStart() : cursorPosition();
+    enter(start, over ? selectionEnd() : start, pasted);
 }
 
 void TEdit::undoChecked(bool redo)
@@ -91,7 +114,7 @@ void TEdit::undoChecked(bool redo)
     const qsizetype before = QLineEdit::text().size();
     redo ? QLineEdit::redo() : QLineEdit::undo();
     if (QLineEdit::text().size() > before && entryroom::overfull(this)) {
-        QApplication::beep();
+        bell::ring();
         redo ? QLineEdit::undo() : QLineEdit::redo();
     }
 }
@@ -117,7 +140,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty() && !mayEnter(event->commitString())) {
+    if (!event->commitString().isEmpty() && !mayEnter(event->commitString(), selectedText().size())) {
         // The composition goes on; only the refused commit is dropped.
         QInputMethodEvent composing(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&composing);

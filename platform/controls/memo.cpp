@@ -1,6 +1,8 @@
 #include "platform/controls/memo.h"
 
+#include "platform/controls/bell.h"
 #include "platform/controls/editmenu.h"
+#include "platform/controls/entryaccessible.h"
 #include "platform/text/codepage.h"
 #include "platform/text/entryroom.h"
 #include "platform/text/textrules.h"
@@ -14,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +83,7 @@ const QString ExactTextFormat = QStringLiteral("application/x-olma-memo-text");
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
+    entryaccessible::install();
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -178,7 +182,7 @@ bool TMemo::mayInsert(const QString& inserted, qsizetype replaced) const
 {
     if (fits(inserted, replaced))
         return true;
-    QApplication::beep();
+    bell::ring();
     return false;
 }
 
@@ -187,12 +191,48 @@ bool TMemo::mayInsert(const QString& inserted) const
     return mayInsert(inserted, readLength(textCursor().selection().toRawText()));
 }
 
+bool TMemo::enter(int start, int end, const QString& text)
+{
+    if (isReadOnly() || !isEnabled())
+        return false;
+    const int last = document()->characterCount() - 1;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(start, 0, last));
+    cursor.setPosition(std::clamp(end, cursor.position(), last), QTextCursor::KeepAnchor);
+    const QString form = pastedForm(text);
+    if (!mayInsert(form, readLength(cursor.selection().toRawText())))
+        return false;
+    cursor.insertText(form);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+QString TMemo::shownText() const
+{
+    QString shown = document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, u'\n');
+    shown.replace(QChar::LineSeparator, u'\n');
+    return shown;
+}
+
+QRect TMemo::characterRect(int offset) const
+{
+    if (offset < 0 || offset >= document()->characterCount() - 1)
+        return {};
+    QTextCursor cursor(document());
+    cursor.setPosition(offset);
+    const QRect caret = cursorRect(cursor).translated(viewport()->pos());
+    const QChar c = document()->characterAt(offset);
+    return {caret.x(), caret.y(), fontMetrics().horizontalAdvance(c), caret.height()};
+}
+
 void TMemo::undoChecked(bool redo)
 {
     const qsizetype before = textLength();
     redo ? document()->redo() : document()->undo();
     if (textLength() > before && entryroom::overfull(this)) {
-        QApplication::beep();
+        bell::ring();
         redo ? document()->undo() : document()->redo();
     }
     ensureCursorVisible();
@@ -338,7 +378,7 @@ void TMemo::dropEvent(QDropEvent* event)
 {
     m_dragged = insertedForm(event->mimeData());
     if (!dropFits(*event)) {
-        QApplication::beep();
+        bell::ring();
         // Ignored, the drop is no move: the source keeps its text.
         event->ignore();
         QDragLeaveEvent leave;
