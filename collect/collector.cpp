@@ -177,7 +177,7 @@ public:
             // All outputs or none, as far as a signal or a name taken meanwhile goes.
             const interruptcleanup::SignalsHeld held;
             eachFile([](const OutputFile& file, const QByteArray&) { file.refuseTakenName(); });
-            eachFile([](OutputFile& file, const QByteArray&) { file.commit(); });
+            commitAll(files);
         }
         if (m_out.workbook == StandardOutput)
             attempt(m_out.workbook, [&] { writeToStandardOutput(workbook); });
@@ -186,6 +186,41 @@ public:
     }
 
 private:
+    // Puts every output in place; where one fails after others are, the error says which are new
+    // and which were left as they were.
+    template <typename Outputs> static void commitAll(const Outputs& files)
+    {
+        QStringList placed, left;
+        for (const auto& o : files) {
+            if (o.file)
+                left << o.path;
+        }
+        for (const auto& o : files) {
+            if (!o.file)
+                continue;
+            left.removeFirst();
+            try {
+                o.file->commit();
+            } catch (const PlatformError& e) {
+                attempt(o.path, [&] {
+                    throw PlatformError(errorbox::withFullStop(e.message()) + stateOfTheOthers(placed, left));
+                });
+            }
+            placed << o.path;
+        }
+    }
+    static QString stateOfTheOthers(const QStringList& placed, const QStringList& left)
+    {
+        const auto are = [](const QStringList& names, const char* one, const char* more) {
+            return names.join(QStringLiteral(" and ")) + u' ' + QLatin1String(names.size() == 1 ? one : more);
+        };
+        QStringList said;
+        if (!placed.isEmpty())
+            said << are(placed, "is new", "are new");
+        if (!left.isEmpty())
+            said << are(left, "is left as it was", "are left as they were");
+        return said.isEmpty() ? QString() : QStringLiteral(" ") + said.join(QStringLiteral("; ")) + u'.';
+    }
     static bool isFile(const QString& path) { return !path.isEmpty() && path != StandardOutput; }
     static QByteArray fileBytes(const QString& path)
     {

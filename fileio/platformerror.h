@@ -23,6 +23,8 @@ class IoError : public PlatformError
 {
 public:
     explicit IoError(int code);
+    // The error of `code` with more to say after its message.
+    IoError(int code, const QString& more);
     int code() const noexcept { return m_code; }
 
     static QString messageFor(int code);
@@ -43,6 +45,7 @@ inline constexpr int AccessDenied = 5;
 inline constexpr int NotEnoughMemory = 8;
 inline constexpr int SharingViolation = 32;
 inline constexpr int NotSupported = 50;
+inline constexpr int DeviceGone = 55;
 inline constexpr int NetworkError = 59;
 inline constexpr int FileExists = 80;
 inline constexpr int DiskFull = 112;
@@ -57,4 +60,12 @@ class NameTakenError : public IoError
 {
 public:
     NameTakenError() : IoError(iocode::AccessDenied) {}
+};
+
+// A file written in place could not be given its old content back after a failed write; the
+// old content stays in the backup named.
+class BackupKeptError : public IoError
+{
+public:
+    BackupKeptError(int code, const QString& backup);
 };

@@ -12,6 +12,7 @@ packages=(
   cups cups-client cups-filters cups-ipp-utils dbus-daemon ghostscript poppler-utils
   libxlsxwriter-dev libminizip-dev libqpdf-dev pkg-config python3-openpyxl locales-all
   acl attr
+  strace fuse3 fusefat dosfstools exfat-fuse exfatprogs btrfs-progs util-linux
   at-spi2-core
   libreoffice-calc-nogui gnumeric
 )

@@ -415,6 +415,33 @@ private Q_SLOTS:
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
+    // An output that cannot be put in place once another is: the message says which are new.
+    void outputsPutInPlaceAreNamed()
+    {
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("out.xlsx"));
+        const QString table = dir.filePath(QStringLiteral("out.csv"));
+        QVERIFY(writeBytes(workbook, "the workbook of yesterday"));
+        QVERIFY(writeBytes(table, OldTable));
+        // The second rename of the run, the CSV table's, fails as a failing disk does.
+        const Run run =
+            runCollector(QStringLiteral("strace"),
+                         {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                          QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=rename"),
+                          QStringLiteral("-e"), QStringLiteral("inject=rename:error=EIO:when=2"), Collector,
+                          QStringLiteral("-o"), workbook, QStringLiteral("--csv"), table, CollectData},
+                         dir.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.endsWith(QStringLiteral("olma-collect: cannot write ") + table +
+                                  QStringLiteral(": I/O error 1117. ") + workbook +
+                                  QStringLiteral(" is new.\n")),
+                 qPrintable(run.err));
+        QCOMPARE(fileBytes(table), OldTable);
+        QVERIFY(fileBytes(workbook).startsWith("PK"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("out.csv"), QStringLiteral("out.xlsx")}));
+    }
+
     // An output replaced stays the file it was, as a file saved over by the window does.
     void replacedOutputStaysWhatItWas_data()
     {

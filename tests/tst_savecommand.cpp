@@ -12,6 +12,7 @@
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/imagemount.h"
 #include "support/keptstatus.h"
 #include "support/packagebuild.h"
 #include "support/scratchfs.h"
@@ -125,7 +126,8 @@ struct SavePlace
     QString target;
     TFrOLMA& form;
     ScratchMount& mount;
-    QString staysEmpty = {}; // a folder beside, which the save must leave empty
+    ImageMount* disk = nullptr; // the row's disk image, when it asks for one
+    QString staysEmpty = {};    // a folder beside, which the save must leave empty
     QString in(const QString& entry) const { return folder + u'/' + entry; }
 };
 
@@ -138,7 +140,37 @@ struct SaveFault
     Needs needs = Needs::Nothing;
     bool asNobody = false; // saved as "nobody", for whom the folder's mode counts
     std::optional<faultycalls::Status> onceOpen = std::nullopt;
+    std::optional<ImageMount::Kind> disk = std::nullopt; // the folder is on a disk image of this kind
+    std::function<void(SavePlace&)> during = nullptr;    // arms a fault just before the save
 };
+
+// The name a descriptor was opened under is the target, or one of the temporary files beside it.
+faultycalls::Target theFile(const QString& path)
+{
+    return [name = QFile::encodeName(path)](const QByteArray& opened, off_t) { return opened == name; };
+}
+faultycalls::Target aFileBeside(const QString& path)
+{
+    return [name = QFile::encodeName(path) + '.'](const QByteArray& opened, off_t) {
+        return opened.startsWith(name);
+    };
+}
+
+// The old file, `bytes` long, under the target's name and under "other.txe" beside it.
+void hardLinkedOld(SavePlace& p, qsizetype bytes = 0)
+{
+    QVERIFY(bytes == 0 ? oldFile(p.target) : writeBytes(p.target, QByteArray(bytes, 'o')));
+    QCOMPARE(::link(QFile::encodeName(p.target).constData(),
+                    QFile::encodeName(p.in(QStringLiteral("other.txe"))).constData()),
+             0);
+}
+
+// The folder on the row's disk image.
+void onTheDisk(SavePlace& p, const QString& entry = QStringLiteral("reg.txe"))
+{
+    p.folder = p.disk->path();
+    p.target = p.in(entry);
+}
 
 // A character device as /dev/null is: a save must refuse it rather than write into it.
 bool makeNullDevice(const QString& path)
@@ -211,6 +243,7 @@ bool nobodysFolder(FilePlace& p, gid_t group, mode_t mode)
 Q_DECLARE_METATYPE(SaveFault)
 Q_DECLARE_METATYPE(KeptFile)
 Q_DECLARE_METATYPE(FileSetup)
+Q_DECLARE_METATYPE(ImageMount::Kind)
 
 class TestSaveCommand : public QObject
 {
@@ -506,6 +539,60 @@ private Q_SLOTS:
                  },
              .needs = Needs::Mount,
              .asNobody = true});
+        // Written in place (another name links the file): a failure puts the old bytes back.
+        row("write in place refused part-way", "I/O error 1117.",
+            {.setup = [](SavePlace& p) { hardLinkedOld(p); },
+             .during =
+                 [](SavePlace& p) {
+                     faultycalls::failCalls(faultycalls::Call::Write, theFile(p.target), EIO, 0, 1, true);
+                 }});
+        row("cut of a shrinking save in place refused", "I/O error 112.",
+            {.setup = [](SavePlace& p) { hardLinkedOld(p, 8192); },
+             .during =
+                 [](SavePlace& p) {
+                     faultycalls::failCalls(faultycalls::Call::Truncate, theFile(p.target), ENOSPC);
+                 }});
+        row("full copy-on-write disk, in place", "I/O error 112.",
+            {.setup =
+                 [](SavePlace& p) {
+                     onTheDisk(p);
+                     hardLinkedOld(p, 8192);
+                     p.form.RTTitle->setText(QString(12 * 1024, u't'));
+                     QVERIFY(p.disk->fill());
+                 },
+             .disk = ImageMount::Kind::Btrfs});
+        // Closing is the last chance a file system has to report a lost write.
+        row("new file's close refused", "I/O error 1117.",
+            {.setup = [](SavePlace&) {},
+             .during =
+                 [](SavePlace& p) {
+                     faultycalls::failCalls(faultycalls::Call::Close, aFileBeside(p.target), EIO);
+                 }});
+        row("replacing file's close refused", "I/O error 1117.",
+            {.setup = [](SavePlace& p) { QVERIFY(oldFile(p.target)); },
+             .during =
+                 [](SavePlace& p) {
+                     faultycalls::failCalls(faultycalls::Call::Close, aFileBeside(p.target), EIO);
+                 }});
+        // Sticks: names that FAT and exFAT cannot hold, and a stick gone during the save.
+        for (const auto& [kind, disk] :
+             {std::pair{"FAT", ImageMount::Kind::Fat}, std::pair{"exFAT", ImageMount::Kind::ExFat}}) {
+            for (const char* refused : {"Do:e.txe", "?", "<|>*"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 refuses the name %2")
+                                             .arg(QLatin1String(kind), QLatin1String(refused))))
+                    << QStringLiteral("I/O error 123.")
+                    << SaveFault{.setup = [refused](SavePlace& p) { onTheDisk(p, QLatin1String(refused)); },
+                                 .disk = disk};
+            }
+        }
+        row("stick pulled during the save", "Invalid filename.",
+            {.setup = [](SavePlace& p) { onTheDisk(p); },
+             .disk = ImageMount::Kind::Fat,
+             .during = [](SavePlace& p) { faultycalls::beforeWrite(1, [&p] { p.disk->pull(); }); }});
+        row("stick's driver ended during the save", "I/O error 55.",
+            {.setup = [](SavePlace& p) { onTheDisk(p); },
+             .disk = ImageMount::Kind::Fat,
+             .during = [](SavePlace& p) { faultycalls::beforeWrite(1, [&p] { p.disk->killDaemon(); }); }});
     }
     void failedSave()
     {
@@ -517,9 +604,16 @@ private Q_SLOTS:
             SKIP_WITHOUT_ROOTS_RIGHTS("mounting a small tmpfs");
             SKIP_UNLESS_MOUNTED(mount);
         }
+        std::optional<ImageMount> disk;
+        if (fault.disk) {
+            disk.emplace(*fault.disk, 16 * 1024 * 1024);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->refusal()));
+        }
         ShownForm form;
         fillRequired(*form);
-        SavePlace place{m_dir->path(), path(QStringLiteral("reg.txe")), *form, mount};
+        SavePlace place{m_dir->path(), path(QStringLiteral("reg.txe")), *form, mount,
+                        disk ? &*disk : nullptr};
         fault.setup(place);
         if (QTest::currentTestFailed())
             return;
@@ -537,6 +631,8 @@ private Q_SLOTS:
                 user.emplace();
             if (fault.onceOpen)
                 faultycalls::breakNextStatus(*fault.onceOpen);
+            if (fault.during)
+                fault.during(place);
             form->SBSave->click();
             faultycalls::clear();
         }
@@ -573,9 +669,8 @@ private Q_SLOTS:
         QTest::newRow("new file") << FileSetup([](FilePlace&) {}) << 1 << QByteArray();
         QTest::newRow("file replaced") << replaced << 1 << OldBytes;
         QTest::newRow("written in place, at its first write") << FileSetup(hardLinked) << 1 << OldBytes;
-        // The new bytes past the old end come first; the old ones are overwritten last.
-        QTest::newRow("written in place, at its second write")
-            << FileSetup(hardLinked) << 2 << QByteArray("tail");
+        // The backup of the old bytes comes first, then the new bytes.
+        QTest::newRow("written in place, at its second write") << FileSetup(hardLinked) << 2 << OldBytes;
     }
     void killedWhileWriting()
     {
@@ -611,6 +706,115 @@ private Q_SLOTS:
             if (entry != u"reg.txe" && entry != u"other.txe")
                 QVERIFY2(entry.startsWith(u"reg.txe."), qPrintable(entry));
         }
+        // A file left neither old nor new has its old bytes in the backup beside it.
+        if (QFileInfo::exists(target) && fileBytes(target) != OldBytes && fileBytes(target) != content) {
+            const QStringList backups =
+                QDir(m_dir->path()).entryList({QStringLiteral("reg.txe.*~")}, QDir::Files | QDir::Hidden);
+            QCOMPARE(backups.size(), 1);
+            QCOMPARE(fileBytes(path(backups[0])), OldBytes);
+        }
+    }
+
+    // Once the new file is whole under its name, what the disk says after that is no failed
+    // save: no error is shown, and nothing is left beside the file.
+    void lateFaultIsNoFailure_data()
+    {
+        QTest::addColumn<FileSetup>("setup");
+        QTest::addColumn<int>("call");
+        const auto call = [](faultycalls::Call c) { return int(c); };
+        QTest::newRow("sync after writing in place")
+            << FileSetup(hardLinked) << call(faultycalls::Call::DataSync);
+        QTest::newRow("close after writing in place")
+            << FileSetup(hardLinked) << call(faultycalls::Call::Close);
+    }
+    void lateFaultIsNoFailure()
+    {
+        QFETCH(FileSetup, setup);
+        QFETCH(int, call);
+        FilePlace place = filePlace();
+        setup(place);
+        if (QTest::currentTestFailed())
+            return;
+        ShownForm form;
+        fillRequired(*form);
+        MessageRecorder messages(Answer::Yes);
+        FileDialogAnswers dialog(place.target);
+        faultycalls::failCalls(faultycalls::Call(call), theFile(place.target), EIO);
+        form->SBSave->click();
+        faultycalls::clear();
+        QCOMPARE(messages.shown.last().kind, Kind::Information);
+        QCOMPARE(fileBytes(place.target), registrationBytes(*form));
+        QCOMPARE(entries(place.folder),
+                 QStringList({QStringLiteral("other.txe"), QStringLiteral("reg.txe")}));
+    }
+
+    // A write in place that fails and cannot put the old bytes back either leaves them in the
+    // backup beside the file, and the message names it.
+    void failedRestoreKeepsTheBackup()
+    {
+        FilePlace place = filePlace();
+        hardLinked(place);
+        ShownForm form;
+        fillRequired(*form);
+        MessageRecorder messages(Answer::Yes);
+        FileDialogAnswers dialog(place.target);
+        const QByteArray target = name(place.target);
+        // Half the new bytes go in, then every write fails: the rest of the new ones and the old.
+        faultycalls::failCalls(faultycalls::Call::Write, theFile(place.target), EIO, 0, -1, true);
+        form->SBSave->click();
+        faultycalls::clear();
+        const QStringList backups =
+            QDir(place.folder).entryList({QStringLiteral("reg.txe.*~")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(backups.size(), 1);
+        const QString backup = place.in(backups[0]);
+        QCOMPARE(messages.shown.last().kind, Kind::Error);
+        QCOMPARE(messages.shown.last().text,
+                 QStringLiteral("I/O error 1117. The file is not as it was: its old content is kept in \"") +
+                     backup + QStringLiteral("\"."));
+        QCOMPARE(fileBytes(backup), OldBytes);
+        QCOMPARE(QFileInfo(backup).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+    }
+
+    // The file systems of USB sticks: FAT (no second names, no rename that refuses to
+    // replace, reads of a file just written give zeros) and exFAT; a new file, one replaced and
+    // one written in place (another user's) are each saved whole, with nothing left beside.
+    void savedOnAStick_data()
+    {
+        QTest::addColumn<ImageMount::Kind>("kind");
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<bool>("asNobody");
+        for (const auto& [kind, disk] :
+             {std::pair{"FAT", ImageMount::Kind::Fat}, std::pair{"exFAT", ImageMount::Kind::ExFat}}) {
+            QTest::addRow("%s, new file", kind) << disk << QByteArray() << false;
+            QTest::addRow("%s, file replaced", kind) << disk << OldBytes << false;
+            QTest::addRow("%s, another user's file written in place", kind) << disk << OldBytes << true;
+        }
+    }
+    void savedOnAStick()
+    {
+        QFETCH(ImageMount::Kind, kind);
+        QFETCH(QByteArray, old);
+        QFETCH(bool, asNobody);
+        ImageMount disk(kind, 16 * 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.refusal()));
+        const QString target = disk.path() + QStringLiteral("/reg.txe");
+        if (!old.isEmpty())
+            QVERIFY(writeBytes(target, old));
+        ShownForm form;
+        fillRequired(*form);
+        MessageRecorder messages(Answer::Yes);
+        FileDialogAnswers dialog(target);
+        {
+            std::optional<AsUnprivilegedUser> user;
+            if (asNobody)
+                user.emplace();
+            form->SBSave->click();
+        }
+        QVERIFY2(messages.shown.last().kind == Kind::Information, qPrintable(messages.shown.last().text));
+        QCOMPARE(fileBytes(target), registrationBytes(*form));
+        QCOMPARE(entries(disk.path()), QStringList{QStringLiteral("reg.txe")});
     }
 
     // A file that takes the name while the new one is written is kept, and the save refused.

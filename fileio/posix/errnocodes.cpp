@@ -46,10 +46,12 @@ int IoError::codeForErrno(int err, const QString& path)
     case EFBIG:
     case EOVERFLOW:
         return iocode::FileTooLarge;
+    // The daemon of a FUSE file system gone (a stick's driver ended): the device is no more.
+    case ENOTCONN:
+        return iocode::DeviceGone;
     case ESTALE:
     case ETIMEDOUT:
     case ECONNRESET:
-    case ENOTCONN:
     case EHOSTDOWN:
     case EHOSTUNREACH:
     case ENETDOWN:

@@ -79,13 +79,17 @@ bool carryFileAttributes(int from, int to)
     };
     if (::fstat(from, &want) != 0)
         return false;
-    // The owner first: a change of owner clears the set-ID bits that the mode then restores.
-    if (::fchown(to, want.st_uid, want.st_gid) != 0 || !carryExtendedAttributes(from, to) ||
-        ::fchmod(to, want.st_mode & 07777) != 0)
-        return false;
     struct stat got
     {
     };
-    return ::fstat(to, &got) == 0 && got.st_uid == want.st_uid && got.st_gid == want.st_gid &&
-           (got.st_mode & 07777) == (want.st_mode & 07777);
+    const auto sameOwner = [&] { return got.st_uid == want.st_uid && got.st_gid == want.st_gid; };
+    const auto sameMode = [&] { return (got.st_mode & 07777) == (want.st_mode & 07777); };
+    // Only what differs is changed: FAT and exFAT drivers give every file the same owner and
+    // mode and refuse or ignore a change. The owner first: a change of owner clears the
+    // set-ID bits that the mode then restores.
+    if (::fstat(to, &got) != 0 || (!sameOwner() && ::fchown(to, want.st_uid, want.st_gid) != 0) ||
+        !carryExtendedAttributes(from, to) || ::fstat(to, &got) != 0 ||
+        (!sameMode() && ::fchmod(to, want.st_mode & 07777) != 0))
+        return false;
+    return ::fstat(to, &got) == 0 && sameOwner() && sameMode();
 }

@@ -2,6 +2,7 @@
 
 #include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
+#include "fileio/posix/inplacewrite.h"
 #include "fileio/posix/pendingfile.h"
 #include "fileio/posix/posixfile.h"
 
@@ -66,8 +67,8 @@ void intoExisting(const QString& path, const Content& content, const Rename& byR
     FileHandle file(target, O_WRONLY, *found);
     if (renameKeepsTheFile(file) && byRename(target, file))
         return;
-    file.overwrite(content());
-    file.close();
+    // Whole in the file once this returns: what closing it finds is no failed save.
+    overwriteWithBackup(file, target, content());
 }
 
 void overwriteExisting(const QString& path, const QByteArray& content)

@@ -3,6 +3,7 @@
 #include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 #include "fileio/posix/fileattributes.h"
+#include "fileio/posix/namerefusal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,12 +32,12 @@ QString randomSuffix()
 
 // The file's own name and a random suffix, the name shortened at its end where both together
 // would be longer than the folder takes, so that a file left by a crash tells whose it was.
-QString temporaryName(const QString& path)
+QString temporaryName(const QString& path, QStringView ending)
 {
     const QFileInfo info(path);
     const long longest = ::pathconf(encoded(info.absolutePath()).constData(), _PC_NAME_MAX);
     const qsizetype room = longest > 0 ? longest : 255;
-    const QString suffix = randomSuffix();
+    const QString suffix = randomSuffix() + ending.toString();
     QString name = info.fileName();
     while (!name.isEmpty() && encoded(name + suffix).size() > room)
         name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
@@ -62,14 +63,15 @@ bool linkingUnsupported(int err)
 
 } // namespace
 
-PendingFile::PendingFile(const QString& path, mode_t mode) : m_path(path)
+PendingFile::PendingFile(const QString& path, mode_t mode, QStringView ending)
+    : m_path(path), m_folder(folderOf(path))
 {
     refuseNameWithNul(path);
     for (int attempt = 0; !m_fd.valid(); ++attempt) {
-        m_temporary = temporaryName(path);
+        m_temporary = temporaryName(path, ending);
         m_fd.reset(::open(encoded(m_temporary).constData(), TemporaryFlags, mode));
         if (!m_fd.valid() && (errno != EEXIST || attempt == 100))
-            raiseIoError(path);
+            raiseNameRefusal(errno, path, m_folder);
     }
 }
 
@@ -81,8 +83,8 @@ PendingFile::~PendingFile()
 
 void PendingFile::write(QByteArrayView bytes)
 {
-    writeAllAt(fd(), bytes, m_written, m_path);
-    m_written += off_t(bytes.size());
+    writeAllAt(fd(), bytes, off_t(m_content.size()), m_path);
+    m_content += bytes;
 }
 
 bool PendingFile::carryAttributesOf(int original)
@@ -96,17 +98,39 @@ void PendingFile::makeDurable()
         raiseIoError(m_path);
 }
 
+// Everything that can still fail comes before the rename: a file system that reports a lost
+// write only when the file is closed (a network share) fails the save with the old file kept.
+void PendingFile::closeDurable()
+{
+    makeDurable();
+    if (!m_fd.close())
+        raiseIoError(m_path);
+}
+
+// The new file is whole under its name: nothing that follows makes the save a failed one.
 void PendingFile::committed()
 {
     m_committed = true;
-    if (!m_fd.close())
-        raiseIoError(m_path);
     syncFolderOf(m_path);
+}
+
+void PendingFile::raiseNotPlaced(int err) const
+{
+    struct stat st
+    {
+    };
+    // The temporary file itself gone from a folder that is still the one it was made in.
+    if (err == ENOENT && ::lstat(encoded(m_temporary).constData(), &st) != 0 && errno == ENOENT) {
+        const FolderIdentity now = folderOf(m_path);
+        if (now.known && m_folder.known && now.device == m_folder.device && now.inode == m_folder.inode)
+            throw IoError(iocode::FileNotFound);
+    }
+    raiseNameRefusal(err, m_path, m_folder);
 }
 
 void PendingFile::commitNew()
 {
-    makeDurable();
+    closeDurable();
     const QByteArray from = encoded(m_temporary), to = encoded(m_path);
     int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     // Some file systems take no such rename (a network share, FUSE); a second name does the same.
@@ -115,58 +139,43 @@ void PendingFile::commitNew()
         if (result == 0)
             ::unlink(from.constData());
     }
+    // Neither (FAT, exFAT): the name is looked at once more and the file renamed at once. Only
+    // a file made in that instant by another program could still be replaced; the file is never
+    // copied, which would put a part-written file under the name for a while.
+    if (result != 0 && linkingUnsupported(errno)) {
+        struct stat st
+        {
+        };
+        if (::lstat(to.constData(), &st) == 0)
+            throw NameTakenError();
+        // A name that cannot be looked at is not known to be free.
+        if (errno != ENOENT)
+            raiseIoError(m_path);
+        result = ::rename(from.constData(), to.constData());
+    }
     if (result == 0)
         return committed();
     if (errno == EEXIST)
         throw NameTakenError();
-    if (!linkingUnsupported(errno))
-        raiseIoError(m_path);
-    copyUnderTheName();
+    raiseNotPlaced(errno);
 }
 
 void PendingFile::commitReplacing()
 {
-    makeDurable();
+    closeDurable();
     if (::rename(encoded(m_temporary).constData(), encoded(m_path).constData()) != 0)
-        raiseIoError(m_path);
+        raiseNotPlaced(errno);
     committed();
 }
 
-QByteArray PendingFile::content() const
+void PendingFile::keepUnderTemporaryName()
 {
-    struct stat st
-    {
-    };
-    if (::fstat(fd(), &st) != 0)
-        raiseIoError(m_path);
-    QByteArray bytes(st.st_size, Qt::Uninitialized);
-    for (qsizetype got = 0; got < bytes.size();) {
-        const ssize_t n = ::pread(fd(), bytes.data() + got, size_t(bytes.size() - got), got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            raiseIoError(m_path);
-        got += n;
-    }
-    return bytes;
+    closeDurable();
+    m_committed = true;
+    syncFolderOf(m_temporary);
 }
 
-// Where a file system takes neither, the file is copied to a file created under the name only
-// while the name is free: the one way in which a crash can still leave the file part-written.
-void PendingFile::copyUnderTheName()
+void PendingFile::discard()
 {
-    struct stat st
-    {
-    };
-    if (::fstat(fd(), &st) != 0)
-        raiseIoError(m_path);
-    const QByteArray bytes = content();
-    FileHandle copy(m_path, st.st_mode & 0777);
-    try {
-        copy.overwrite(bytes);
-        copy.close();
-    } catch (...) {
-        ::unlink(encoded(m_path).constData());
-        throw;
-    }
+    ::unlink(encoded(m_temporary).constData());
 }

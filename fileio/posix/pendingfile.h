@@ -1,16 +1,18 @@
 #pragma once
+#include "fileio/posix/namerefusal.h"
 #include "fileio/posix/posixfile.h"
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 // A file written under a temporary name in the folder of the file it is to become, and put
 // under its name only by a commit, whole and durable. Until then nothing of it shows under
 // the name; destroyed without a commit, it removes its temporary file.
 //
-// Writers that need a name or a descriptor of their own (a library writing by file name)
-// write to temporaryPath() or fd(); several pending files can be written and made durable
-// first, and all committed only when every one of them is complete.
+// Everything is written through write(), which also keeps it in memory for a write in place
+// (see commitWhole); several pending files can be written and made durable first, and all
+// committed only when every one of them is complete.
 class PendingFile
 {
 public:
@@ -18,7 +20,9 @@ public:
     // umask, or as the folder's default ACL says); raises the platform's I/O error when the
     // folder takes no new file. A file that is to take another's place starts readable by
     // its owner alone, until carryAttributesOf() gives it the other's.
-    explicit PendingFile(const QString& path, mode_t mode = 0666);
+    //
+    // `ending` follows the random suffix of the temporary name ("~" for a backup).
+    explicit PendingFile(const QString& path, mode_t mode = 0666, QStringView ending = {});
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -29,8 +33,9 @@ public:
 
     // Adds `bytes` at the end of what was written through write().
     void write(QByteArrayView bytes);
-    // What the temporary file holds, however it was written.
-    QByteArray content() const;
+    // What was written through write(), as kept in memory: some file systems (fusefat) read a
+    // file just written as zeros, so the file is never read back.
+    const QByteArray& content() const { return m_content; }
     // Gives the temporary file the owner, group, mode, ACL and extended attributes of the open
     // file `original`; false when any of them cannot be carried over whole.
     bool carryAttributesOf(int original);
@@ -40,18 +45,26 @@ public:
     void makeDurable();
     // Puts the file under its name, where no file may be by then: whatever took the name
     // meanwhile is kept and the commit refused with NameTakenError ("File access denied").
+    // Where the file system has neither a rename that refuses to replace nor second names
+    // (FAT, exFAT), the name is looked at once more just before a plain rename.
     void commitNew();
     // Puts the file under its name in place of the file there.
     void commitReplacing();
+    // Leaves the file under its temporary name, durable with its name, until discard().
+    void keepUnderTemporaryName();
+    // Removes the file kept.
+    void discard();
 
 private:
+    void closeDurable();
     void committed();
-    void copyUnderTheName();
+    [[noreturn]] void raiseNotPlaced(int err) const;
 
     QString m_path;
     QString m_temporary;
     Descriptor m_fd;
-    off_t m_written = 0;
+    QByteArray m_content;
+    FolderIdentity m_folder;
     bool m_committed = false;
 };
 

@@ -4,7 +4,6 @@
 #include "fileio/platformerror.h"
 
 #include <QFile>
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,17 +23,6 @@ constexpr int NeverWait = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Reserves the blocks for `size` bytes without changing the file's size, so that the file
-// never shows bytes it was not given. A file system that cannot reserve is told by the first
-// write past the old end instead.
-void reserveRoom(int fd, off_t size, const QString& path)
-{
-    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
-        return;
-    if (errno != EOPNOTSUPP && errno != ENOSYS)
-        raiseIoError(path);
 }
 
 } // namespace
@@ -127,32 +115,6 @@ QByteArray FileHandle::readAtMost(qint64 limit)
     }
     bytes.truncate(got);
     return bytes;
-}
-
-void FileHandle::overwrite(const QByteArray& content)
-{
-    const int fd = m_fd.get();
-    struct stat now
-    {
-    };
-    if (::fstat(fd, &now) != 0)
-        raiseIoError(m_path);
-    const off_t size = off_t(content.size());
-    const off_t old = now.st_size;
-    reserveRoom(fd, size, m_path);
-    if (size > old) {
-        try {
-            writeAllAt(fd, QByteArrayView(content).sliced(old), old, m_path);
-        } catch (...) {
-            // Back to the old bytes alone.
-            [[maybe_unused]] const int cut = ::ftruncate(fd, old);
-            throw;
-        }
-    }
-    // From here on the old bytes are given up.
-    writeAllAt(fd, QByteArrayView(content).first(std::min(size, old)), 0, m_path);
-    if (::ftruncate(fd, size) != 0 || ::fdatasync(fd) != 0)
-        raiseIoError(m_path);
 }
 
 void FileHandle::close()

@@ -58,10 +58,6 @@ public:
     const struct stat& status() const { return m_status; }
     // At most `limit` bytes from the start; fewer only where the file ends.
     QByteArray readAtMost(qint64 limit);
-    // Puts `content` in place of what the file held, keeping the old bytes as long as it can:
-    // room is made first, then the part past the old end is added, and only then are the old
-    // bytes overwritten and the rest cut off. A failure before that leaves every old byte.
-    void overwrite(const QByteArray& content);
     void close();
 
 private:

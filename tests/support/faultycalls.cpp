@@ -17,6 +17,72 @@ std::optional<faultycalls::Status> statusFault;
 int writesBefore = 0;
 std::function<void()> writeAction;
 
+struct CallFault
+{
+    faultycalls::Call call;
+    faultycalls::Target target;
+    int err;
+    int skip;
+    int times;
+    bool halfFirst;
+};
+std::optional<CallFault> callFault;
+
+QByteArray nameOf(int fd)
+{
+    char name[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), name, sizeof name);
+    return n > 0 ? QByteArray(name, n) : QByteArray();
+}
+
+void beforeEachWrite()
+{
+    if (writesBefore > 0 && --writesBefore == 0)
+        std::exchange(writeAction, nullptr)();
+}
+
+enum class Strike { No, Half, Fail };
+
+// Whether this call is to fail (errno is then set) or, once, to write half its bytes.
+Strike strike(faultycalls::Call call, int fd, off_t offset = 0)
+{
+    if (!callFault || callFault->call != call || callFault->times == 0 ||
+        !callFault->target(nameOf(fd), offset))
+        return Strike::No;
+    if (callFault->skip > 0) {
+        --callFault->skip;
+        return Strike::No;
+    }
+    if (std::exchange(callFault->halfFirst, false))
+        return Strike::Half;
+    if (callFault->times > 0)
+        --callFault->times;
+    errno = callFault->err;
+    return Strike::Fail;
+}
+
+bool strikes(faultycalls::Call call, int fd)
+{
+    return strike(call, fd) == Strike::Fail;
+}
+
+template <typename Offset>
+ssize_t faultyWrite(int fd, const void* buf, size_t n, Offset offset,
+                    ssize_t (*call)(int, const void*, size_t, Offset))
+{
+    beforeEachWrite();
+    switch (strike(faultycalls::Call::Write, fd, off_t(offset))) {
+    case Strike::Fail:
+        return -1;
+    case Strike::Half:
+        return call(fd, buf, n / 2, offset);
+    case Strike::No:
+        break;
+    }
+    return call(fd, buf, n, offset);
+}
+
 template <typename Fn> Fn real(const char* name)
 {
     return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
@@ -33,12 +99,6 @@ template <typename Stat> int faultyStatus(int fd, Stat* st, int (*call)(int, Sta
     if (result == 0 && fault == faultycalls::Status::AnotherFile)
         ++st->st_ino;
     return result;
-}
-
-void beforeEachWrite()
-{
-    if (writesBefore > 0 && --writesBefore == 0)
-        std::exchange(writeAction, nullptr)();
 }
 
 } // namespace
@@ -58,15 +118,42 @@ extern "C" int fstat64(int fd, struct stat64* st) noexcept
 extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset)
 {
     static const auto call = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    beforeEachWrite();
-    return call(fd, buf, n, offset);
+    return faultyWrite(fd, buf, n, offset, call);
 }
 
 extern "C" ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t offset)
 {
     static const auto call = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    beforeEachWrite();
-    return call(fd, buf, n, offset);
+    return faultyWrite(fd, buf, n, offset, call);
+}
+
+extern "C" int ftruncate(int fd, off_t length) noexcept
+{
+    static const auto call = real<int (*)(int, off_t)>("ftruncate");
+    return strikes(faultycalls::Call::Truncate, fd) ? -1 : call(fd, length);
+}
+
+extern "C" int ftruncate64(int fd, off64_t length) noexcept
+{
+    static const auto call = real<int (*)(int, off64_t)>("ftruncate64");
+    return strikes(faultycalls::Call::Truncate, fd) ? -1 : call(fd, length);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto call = real<int (*)(int)>("fdatasync");
+    return strikes(faultycalls::Call::DataSync, fd) ? -1 : call(fd);
+}
+
+extern "C" int close(int fd)
+{
+    static const auto call = real<int (*)(int)>("close");
+    if (!strikes(faultycalls::Call::Close, fd))
+        return call(fd);
+    const int err = errno;
+    call(fd);
+    errno = err;
+    return -1;
 }
 
 namespace faultycalls {
@@ -87,8 +174,14 @@ void killAtWrite(int n)
     beforeWrite(n, [] { ::raise(SIGKILL); });
 }
 
+void failCalls(Call call, Target target, int err, int skip, int times, bool halfFirst)
+{
+    callFault = CallFault{call, std::move(target), err, skip, times, halfFirst};
+}
+
 void clear()
 {
+    callFault.reset();
     statusFault.reset();
     writesBefore = 0;
     writeAction = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
+#include <QByteArray>
 #include <functional>
+#include <sys/types.h>
 
 // Faults of the system's file calls on cue, for the paths no real file reaches: a status that
 // fails or names another file once the file is open (another process took the name), a
@@ -14,6 +16,16 @@ void breakNextStatus(Status fault);
 void beforeWrite(int n, std::function<void()> action);
 // Ends the process with SIGKILL just before its `n`-th pwrite() from now.
 void killAtWrite(int n);
+
+enum class Call { Write, Truncate, DataSync, Close };
+// Which file a fault strikes: by the name its descriptor was opened under (as /proc shows it)
+// and, for a write, the offset written at.
+using Target = std::function<bool(const QByteArray& name, off_t offset)>;
+// From the `skip`+1-th call of `call` on a file `target` picks, `times` calls (every one when
+// negative) fail with `err`. A close that fails has closed the descriptor all the same. With
+// `halfFirst`, the first write struck passes on half its bytes and reports them written, as a
+// disk does that fills part-way; the failures follow.
+void failCalls(Call call, Target target, int err, int skip = 0, int times = 1, bool halfFirst = false);
 
 // Back to the real calls.
 void clear();
