@@ -14,3 +14,11 @@ bool mayUseRootsRights();
         if (inPackageBuild())                                                                                \
             QSKIP("the package build starts no " what);                                                      \
     } while (false)
+
+// Skips a test that needs root's rights where it may not use them, with the true reason.
+#define SKIP_WITHOUT_ROOTS_RIGHTS(what)                                                                      \
+    do {                                                                                                     \
+        if (!mayUseRootsRights())                                                                            \
+            QSKIP(inPackageBuild() ? what " needs root's rights, which the package build does not use"       \
+                                   : what " needs root's rights");                                           \
+    } while (false)
