@@ -63,10 +63,12 @@ if(VALIDATE)
   endif()
 endif()
 # The whole tree, as software centres meet it: the entry beside its launcher entry and icons.
+# Every finding, a pedantic hint too, is listed before the verdict, whose mark (a check mark,
+# or "?" where the locale has no UTF-8) comes first only when there is none.
 if(APPSTREAMCLI)
   execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --pedantic --explain ${SCRATCH}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE report ERROR_VARIABLE report)
-  if(NOT rc EQUAL 0 OR NOT report MATCHES "^✔ Validation was successful")
+  if(NOT rc EQUAL 0 OR NOT report MATCHES "^[^\n]* Validation was successful\\.")
     message(FATAL_ERROR "appstreamcli validate-tree --pedantic finds:\n${report}")
   endif()
 endif()
