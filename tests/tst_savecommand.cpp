@@ -2,11 +2,12 @@
 // after every way a save can end.
 #include "fileio/filewriting.h"
 #include "fileio/platformerror.h"
-#include "fileio/posixfile.h"
-#include "fileio/sizelimit.h"
-#include "platform/dateseparator.h"
-#include "platform/errorbox.h"
+#include "fileio/posix/posixfile.h"
+#include "platform/dialogs/errorbox.h"
+#include "platform/text/dateseparator.h"
+#include "platform/windowing/applicationtitle.h"
 #include "regfile/registrationwriter.h"
+#include "regfile/sizelimit.h"
 #include "support/dialoganswers.h"
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
@@ -510,10 +511,12 @@ private Q_SLOTS:
     {
         QFETCH(SaveFault, fault);
         ScratchMount mount(64 * 1024);
-        if (fault.needs == Needs::Root && !mayUseRootsRights())
-            QSKIP("making a device node needs root's rights, which the package build does not use");
-        if (fault.needs == Needs::Mount && !mount.mounted())
-            QSKIP("mounting a small tmpfs needs root's rights, which the package build does not use");
+        if (fault.needs == Needs::Root)
+            SKIP_WITHOUT_ROOTS_RIGHTS("making a device node");
+        if (fault.needs == Needs::Mount) {
+            SKIP_WITHOUT_ROOTS_RIGHTS("mounting a small tmpfs");
+            SKIP_UNLESS_MOUNTED(mount);
+        }
         ShownForm form;
         fillRequired(*form);
         SavePlace place{m_dir->path(), path(QStringLiteral("reg.txe")), *form, mount};
@@ -539,7 +542,7 @@ private Q_SLOTS:
         }
         QVERIFY(!messages.shown.isEmpty());
         QCOMPARE(messages.shown.last().kind, Kind::Error);
-        QCOMPARE(messages.shown.last().caption, errorbox::applicationTitle());
+        QCOMPARE(messages.shown.last().caption, windowframe::applicationTitle());
         QTEST(messages.shown.last().text, "message");
         QCOMPARE(folderState(folder), before);
         QCOMPARE(openFiles(), filesBefore);
@@ -698,8 +701,8 @@ private Q_SLOTS:
     void savedFileStaysWhatItWas()
     {
         QFETCH(KeptFile, file);
-        if (file.needsRoot && !mayUseRootsRights())
-            QSKIP("this case needs root's rights, which the package build does not use");
+        if (file.needsRoot)
+            SKIP_WITHOUT_ROOTS_RIGHTS("giving a file or folder to another user");
         FilePlace place = filePlace();
         file.setup(place);
         if (QTest::currentTestFailed())
