@@ -37,7 +37,9 @@ install_missing() {
 # The chroot's builder: a user of its own, HOME=/nonexistent, the build's options and nothing
 # else of this machine's environment. Hooks run in sh with the chroot's root as $1.
 build_in_clean_chroot() {
-  local inside=/build/$1 cache=${XDG_CACHE_HOME:-$HOME/.cache}/olma2005/bookworm-apt build
+  local inside=/build/$1 home cache build
+  home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+  cache=${XDG_CACHE_HOME:-$home/.cache}/olma2005/bookworm-apt
   shift
   printf -v build 'cd %q && dpkg-buildpackage -us -uc %s' "$inside" "$(printf '%q ' "$@")"
   printf -v build 'chroot "$1" setpriv --reuid=builder --regid=builder --init-groups env -i %q %q %q sh -c %q' \
