@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build clang libclang-rt-14-dev clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6printsupport6 qt6-svg-dev libcups2-dev
   libwayland-dev wayland-protocols
-  fonts-liberation2 desktop-file-utils appstream scdoc
+  fonts-liberation2 desktop-file-utils appstream scdoc mandoc
   xvfb xauth openbox x11-utils x11-apps xdotool pkg-config libxcb1-dev
   weston sway qt6-wayland xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   cups cups-client cups-filters cups-ipp-utils dbus-daemon ghostscript poppler-utils

@@ -6,6 +6,7 @@
 #         -DVERSION=... -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 set(id org.example.OLMAS2005_Reg)
+set(component org.example.olmas2005_reg)
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${SCRATCH} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
@@ -19,7 +20,7 @@ set(expected
   bin/OLMAS2005_Reg
   bin/olma-collect
   share/applications/${id}.desktop
-  share/metainfo/${id}.metainfo.xml
+  share/metainfo/${component}.metainfo.xml
   share/icons/hicolor/scalable/apps/${id}.svg
   share/man/man1/OLMAS2005_Reg.1
   share/man/man1/olma-collect.1)
@@ -51,7 +52,7 @@ foreach(size 16 24 32 48 64 128 256)
     message(FATAL_ERROR "the ${size} x ${size} icon is not a PNG of that size: ${header}")
   endif()
 endforeach()
-file(READ ${root}/share/metainfo/${id}.metainfo.xml metainfo)
+file(READ ${root}/share/metainfo/${component}.metainfo.xml metainfo)
 if(NOT metainfo MATCHES "<release version=\"${VERSION}\"")
   message(FATAL_ERROR "the AppStream entry's release is not version ${VERSION}")
 endif()
@@ -61,12 +62,14 @@ if(VALIDATE)
     message(FATAL_ERROR "desktop-file-validate rejects the launcher entry")
   endif()
 endif()
+# The whole tree, as software centres meet it: the entry beside its launcher entry and icons.
+# Every finding, a pedantic hint too, is listed before the verdict, whose mark (a check mark,
+# or "?" where the locale has no UTF-8) comes first only when there is none.
 if(APPSTREAMCLI)
-  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic --explain
-                          ${root}/share/metainfo/${id}.metainfo.xml
+  execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --pedantic --explain ${SCRATCH}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE report ERROR_VARIABLE report)
-  if(NOT rc EQUAL 0 OR NOT report MATCHES "^✔ Validation was successful")
-    message(FATAL_ERROR "appstreamcli validate --pedantic finds:\n${report}")
+  if(NOT rc EQUAL 0 OR NOT report MATCHES "^[^\n]* Validation was successful\\.")
+    message(FATAL_ERROR "appstreamcli validate-tree --pedantic finds:\n${report}")
   endif()
 endif()
 file(REMOVE_RECURSE ${SCRATCH})

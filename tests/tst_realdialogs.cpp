@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -42,14 +43,22 @@ QLineEdit* fileNameEdit(QFileDialog* d)
     return d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
-// Every file below `folder`, with its content.
-QStringList filesBelow(const QString& folder)
+// Folders below HOME where libraries keep caches of their own, whatever the program does:
+// fontconfig writes one whenever a font folder is newer than the system's cache of it (a font
+// package's trigger that ran after the cache was made).
+const QStringList LibraryCaches = {QStringLiteral(".cache/fontconfig/")};
+
+// Every file below `home` but the libraries' caches, with its content.
+QStringList filesBelow(const QString& home)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files << path + u' ' + QString::fromLatin1(fileBytes(path).toHex());
+        const QString inHome = QDir(home).relativeFilePath(path);
+        if (std::none_of(LibraryCaches.begin(), LibraryCaches.end(),
+                         [&](const QString& cache) { return inHome.startsWith(cache); }))
+            files << path + u' ' + QString::fromLatin1(fileBytes(path).toHex());
     }
     return files;
 }
