@@ -1,11 +1,11 @@
 // Save and Open of a typical registration, and of the worst files a registration may be: how long
 // each takes and how much memory it needs beyond the idle window's.
-#include "fileio/sizelimit.h"
 #include "form/frolma.h"
 #include "meanruntime.h"
+#include "regfile/sizelimit.h"
 
-#include "platform/filedialog.h"
-#include "platform/messagebox.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/messagebox.h"
 #include "regfile/opencommand.h"
 #include "regfile/savecommand.h"
 #include "shell/application.h"

@@ -1,9 +1,9 @@
 // Typing in a box that holds the longest text the registration's bound allows: the time of one
 // key, one caret blink and one repaint, each against the same in a box with a typical text. No
 // target: the figures show what a participant who pasted that much still waits for a key.
-#include "fileio/sizelimit.h"
 #include "form/frolma.h"
 #include "meanruntime.h"
+#include "regfile/sizelimit.h"
 
 #include "regfile/registrationwriter.h"
 #include "shell/application.h"

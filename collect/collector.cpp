@@ -13,7 +13,7 @@
 #include "collect/workbook.h"
 #include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
-#include "platform/errorbox.h"
+#include "platform/dialogs/errorbox.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

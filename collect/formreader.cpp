@@ -4,7 +4,7 @@
 #include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 #include "form/frolma.h"
-#include "platform/errorbox.h"
+#include "platform/dialogs/errorbox.h"
 #include "regfile/opencommand.h"
 #include "regfile/registrationformat.h"
 #include "regfile/savechecks.h"

@@ -1,8 +1,8 @@
 #include "collect/formsoutput.h"
 
 #include "fileio/platformerror.h"
-#include "platform/errorbox.h"
-#include "print/formprinting.h"
+#include "platform/dialogs/errorbox.h"
+#include "print/cups/pdfprinting.h"
 
 #include <QBuffer>
 
@@ -27,13 +27,9 @@ template <typename Work> void saying(const QString& what, const Work& work)
 // The job was taken, but its queue has stopped on a printer's error.
 void sayQueueStopped(const JobOutcome& outcome)
 {
-    const QString reason =
-        outcome.reason.isEmpty() ? QString() : u' ' + errorbox::withFullStop(outcome.reason);
-    const QString text =
-        QStringLiteral("olma-collect: the printer \"%1\" has stopped.%2 The forms wait in its "
-                       "queue and print once the printer is started again.\n")
-            .arg(outcome.printer, reason);
-    std::fputs(text.toUtf8().constData(), stderr);
+    QString notice = queueStoppedNotice(outcome, QStringLiteral("The forms wait in its queue and print"));
+    notice[0] = notice[0].toLower();
+    std::fputs((QStringLiteral("olma-collect: ") + notice + u'\n').toUtf8().constData(), stderr);
 }
 
 } // namespace
@@ -58,7 +54,7 @@ Paper formsPaper(const FormsRequest& request)
     if (!request.print)
         return *namedPaper(QStringLiteral("a4"));
     Paper paper;
-    saying(CannotPrint, [&] { paper = defaultPrinterPaper(); });
+    saying(CannotPrint, [&] { paper = defaultPrinterPaper(DefaultPrintPatience); });
     return paper;
 }
 
@@ -68,7 +64,7 @@ void printForms(const FormsDocument& document)
     job.setData(document.pdf);
     job.open(QIODevice::ReadOnly);
     JobOutcome outcome;
-    saying(CannotPrint, [&] { outcome = printPdfDocument(job); });
+    saying(CannotPrint, [&] { outcome = printPdfDocument(job, DefaultPrintPatience); });
     if (outcome.state == JobOutcome::State::QueueStopped)
         sayQueueStopped(outcome);
 }

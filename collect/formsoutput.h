@@ -2,7 +2,7 @@
 #include "collect/formspdf.h"
 #include "collect/progressbar.h"
 #include "collect/registrationrow.h"
-#include "print/schedulersession.h"
+#include "print/cups/schedulersession.h"
 
 #include <QList>
 #include <QString>

@@ -4,9 +4,9 @@
 #include "collect/formreader.h"
 #include "fileio/platformerror.h"
 #include "form/frolma.h"
+#include "print/cups/schedulersession.h"
 #include "print/pdfpage.h"
 #include "print/printcommand.h"
-#include "print/schedulersession.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

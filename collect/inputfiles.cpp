@@ -2,7 +2,7 @@
 
 #include "collect/nativenames.h"
 #include "fileio/platformerror.h"
-#include "platform/errorbox.h"
+#include "platform/dialogs/errorbox.h"
 
 #include <QSet>
 

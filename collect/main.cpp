@@ -1,5 +1,5 @@
 #include "collect/collector.h"
-#include "platform/classiclook.h"
+#include "platform/look/classiclook.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "collect/nativenames.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QList>
 #include <QStringList>

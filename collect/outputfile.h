@@ -1,5 +1,5 @@
 #pragma once
-#include "fileio/pendingfile.h"
+#include "fileio/posix/pendingfile.h"
 
 #include <QString>
 #include <optional>

@@ -2,8 +2,12 @@
 #include <QByteArray>
 #include <QString>
 
-// The whole of the regular file at `path`, read through the system's own calls, so that a FIFO,
-// a device or a folder under the name is refused ("File access denied") without waiting on it.
-// A missing file or folder, a refused read and the rest raise the platform's I/O error; a file
-// of more than `bound` bytes raises "File too large", after at most `bound` + 1 bytes are read.
+// Reads the whole regular file at `path`, also one reached through a symbolic link, without
+// waiting on what is no regular file: a FIFO, a device, a socket or a folder is refused with
+// "File access denied" and left alone. A file of more than `bound` bytes raises "File too large",
+// whatever its size claims; any other failure raises the platform's I/O error.
 QByteArray readRegularFile(const QString& path, qint64 bound);
+
+// True when the file name of `path` is longer than its folder can hold, so that no such file can
+// be there. An existing file's name is never too long.
+bool nameTooLongForFolder(const QString& path);

@@ -2,8 +2,6 @@
 #include <QByteArray>
 #include <QString>
 
-class PendingFile;
-
 // Whole-file writing. A new file is written under a temporary name beside it and made durable
 // before it takes its name (see PendingFile), so a crash never leaves a part-written file
 // under the name, only the temporary file.
@@ -23,10 +21,3 @@ void writeFileWhole(const QString& path, const QByteArray& content);
 // Writes `content` as a new file at `path`; a file that is there by the time it is complete
 // is kept, and the write refused with NameTakenError ("File access denied").
 void writeNewFileWhole(const QString& path, const QByteArray& content);
-
-// Puts the finished `file` under its name as writeFileWhole would put its content there, for
-// a writer that made the file before it had the content. The file itself takes a free name, or
-// the place of a file of that name (not a link) where a rename keeps all that file is;
-// elsewhere its content is written as writeFileWhole writes it. Raises as writeFileWhole does,
-// with `file` still pending.
-void commitWhole(PendingFile& file);

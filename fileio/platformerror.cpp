@@ -1,9 +1,5 @@
 #include "fileio/platformerror.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <cerrno>
-
 PlatformError::PlatformError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
 
 IoError::IoError(int code) : PlatformError(messageFor(code)), m_code(code) {}
@@ -24,66 +20,4 @@ QString IoError::messageFor(int code)
     default:
         return QStringLiteral("I/O error %1").arg(code);
     }
-}
-
-int IoError::codeForErrno(int err, const QString& path)
-{
-    // Every errno is mapped: a raw errno shown as a code would read as an unrelated one. The
-    // program's own calls (opening, reading and writing regular files, making room, renaming
-    // within a folder) can meet those named here; any other is a device error.
-    switch (err) {
-    case ENOENT:
-        // A missing folder on the way is a bad path, not a missing file.
-        return QFileInfo(path).absoluteDir().exists() ? iocode::FileNotFound : iocode::PathNotFound;
-    case ENOTDIR:
-    case ELOOP:
-        return iocode::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ENXIO:
-    case ENODEV:
-    case ESPIPE:
-        return iocode::AccessDenied;
-    case EMFILE:
-    case ENFILE:
-        return iocode::TooManyOpenFiles;
-    case ENOMEM:
-        return iocode::NotEnoughMemory;
-    case EBUSY:
-    case ETXTBSY:
-        return iocode::SharingViolation;
-    case ENOTSUP:
-        return iocode::NotSupported;
-    case EEXIST:
-        return iocode::FileExists;
-    case ENOSPC:
-    case EDQUOT:
-        return iocode::DiskFull;
-    case ENAMETOOLONG:
-    case EILSEQ:
-    case EINVAL:
-        return iocode::InvalidName;
-    case EFBIG:
-    case EOVERFLOW:
-        return iocode::FileTooLarge;
-    case ESTALE:
-    case ETIMEDOUT:
-    case ECONNRESET:
-    case ENOTCONN:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case EREMOTEIO:
-        return iocode::NetworkError;
-    default:
-        return iocode::DeviceError;
-    }
-}
-
-IoError IoError::fromErrno(int err, const QString& path)
-{
-    return IoError(codeForErrno(err, path));
 }

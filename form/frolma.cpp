@@ -1,8 +1,9 @@
 #include "form/frolma.h"
 
-#include "platform/fontfaces.h"
-#include "platform/formproperties.h"
-#include "platform/handlerguard.h"
+#include "platform/dialogs/handlerguard.h"
+#include "platform/look/fontfaces.h"
+#include "platform/look/formproperties.h"
+#include "platform/windowing/windowframe.h"
 
 #include <QShowEvent>
 
@@ -24,7 +25,7 @@ TFrOLMA::TFrOLMA(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
     applyFormProperties(this);
 
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(windowframe::closeBoxOnly(Qt::Window));
     setFixedSize(width(), height());
 
     for (TFileDialog* dialog : {&SaveDialog1, &OpenDialog1}) {

@@ -6,7 +6,7 @@
 // those three are tied to their buttons by the shell. Every handler is connected through the
 // guard that shows escaping errors in the error box.
 
-#include "platform/filedialog.h"
+#include "platform/dialogs/filedialog.h"
 #include "ui_frolma.h"
 
 #include <QWidget>

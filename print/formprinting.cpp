@@ -2,23 +2,10 @@
 
 #include "print/backgroundwork.h"
 #include "print/focusaside.h"
-#include "print/pdfpage.h"
-#include "print/printererror.h"
-#include "print/schedulersession.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPicture>
-#include <QTemporaryFile>
 #include <QWidget>
-
-namespace {
-using namespace std::chrono_literals;
-
-// The longest the window's command bar stays away for a scheduler that does not answer.
-constexpr auto SchedulerPatience = 15s;
-
-} // namespace
 
 // Drawing commands go to the page as text and lines, not as one huge bitmap.
 QPicture recordedForm(QWidget& window)
@@ -34,38 +21,12 @@ QPicture recordedForm(QWidget& window)
     return picture;
 }
 
-JobOutcome printRecordedForm(const QPicture& picture, const std::atomic_bool& abandoned)
-{
-    SchedulerSession scheduler(SchedulerPatience, abandoned);
-    const Paper paper = scheduler.defaultPaper();
-    // The page is spooled in the folder for temporary files; without one there is no page.
-    const QString folder = QDir::tempPath();
-    QTemporaryFile document(folder + QStringLiteral("/olmareg-page-XXXXXX.pdf"));
-    if (folder.isEmpty() || !document.open() || !drawPdfPage(picture, paper, document) || !document.seek(0))
-        throw PrinterError::invalidPrinter();
-    return scheduler.print(document);
-}
-
-Paper defaultPrinterPaper()
-{
-    const std::atomic_bool never = false;
-    SchedulerSession scheduler(SchedulerPatience, never);
-    return scheduler.defaultPaper();
-}
-
-JobOutcome printPdfDocument(QIODevice& pdf)
-{
-    const std::atomic_bool never = false;
-    SchedulerSession scheduler(SchedulerPatience, never);
-    scheduler.defaultPaper();
-    return scheduler.print(pdf);
-}
-
-JobOutcome printClientArea(QWidget& window)
+JobOutcome printClientArea(QWidget& window, std::chrono::milliseconds patience)
 {
     const QPicture picture = recordedForm(window);
     JobOutcome outcome;
-    runBesideEventLoop(
-        window, [&](const std::atomic_bool& abandoned) { outcome = printRecordedForm(picture, abandoned); });
+    runBesideEventLoop(window, [&](const std::atomic_bool& abandoned) {
+        outcome = printRecordedForm(picture, patience, abandoned);
+    });
     return outcome;
 }

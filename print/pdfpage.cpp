@@ -1,6 +1,6 @@
 #include "print/pdfpage.h"
 
-#include "print/schedulersession.h"
+#include "print/cups/schedulersession.h"
 
 #include <QPainter>
 #include <QPdfWriter>

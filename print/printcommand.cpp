@@ -1,11 +1,10 @@
 #include "print/printcommand.h"
 
 #include "form/frolma.h"
-#include "platform/errorbox.h"
-#include "platform/messagebox.h"
+#include "platform/dialogs/messagebox.h"
 #include "print/formprinting.h"
 #include "print/inputdrop.h"
-#include "print/schedulersession.h"
+#include "print/printjob.h"
 #include "print/scopedhide.h"
 
 #include <QApplication>
@@ -31,15 +30,6 @@ bool isTailOfLastClick(const QWidget& window)
            QDeadlineTimer::current().deadline() - end.toLongLong() < QApplication::doubleClickInterval();
 }
 
-QString queueStoppedNotice(const JobOutcome& outcome)
-{
-    const QString reason =
-        outcome.reason.isEmpty() ? QString() : QStringLiteral(" ") + errorbox::withFullStop(outcome.reason);
-    return QStringLiteral("The printer \"%1\" has stopped.%2 The page waits in its queue and prints once "
-                          "the printer is started again.")
-        .arg(outcome.printer, reason);
-}
-
 // The buttons do not belong on paper; without the command bar the filler band reaches the
 // bottom edge.
 ScopedHide buttonsOffPaper(TFrOLMA& form)
@@ -48,7 +38,7 @@ ScopedHide buttonsOffPaper(TFrOLMA& form)
 }
 } // namespace
 
-void printForm(TFrOLMA& form)
+void printForm(TFrOLMA& form, std::chrono::milliseconds patience)
 {
     // One Print, one job.
     if (printing || isTailOfLastClick(form))
@@ -63,7 +53,7 @@ void printForm(TFrOLMA& form)
         const ScopedHide buttons = buttonsOffPaper(form);
         ScopedInputDrop clicksWhileHidden{form.PMenu, form.SBTemplateInfo};
         try {
-            outcome = printClientArea(form);
+            outcome = printClientArea(form, patience);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -77,7 +67,8 @@ void printForm(TFrOLMA& form)
     if (failure)
         std::rethrow_exception(failure);
     if (window && outcome.state == JobOutcome::State::QueueStopped)
-        messagebox::information(queueStoppedNotice(outcome));
+        messagebox::information(
+            queueStoppedNotice(outcome, QStringLiteral("The page waits in its queue and prints")));
 }
 
 QPicture formOnPaper(TFrOLMA& form)

@@ -1,31 +1,16 @@
 #include "regfile/opencommand.h"
 
-#include "fileio/ioerrors.h"
-#include "fileio/posixfile.h"
-#include "fileio/sizelimit.h"
+#include "fileio/filereading.h"
 #include "form/frolma.h"
 #include "regfile/registrationreader.h"
+#include "regfile/sizelimit.h"
 
 #include <QBuffer>
-#include <cerrno>
-#include <fcntl.h>
 
-// The whole file, read before any control changes; one byte past the bound tells a file
-// that is too large, whatever its size claims.
+// The whole file, read before any control changes.
 QByteArray registrationFileBytes(const QString& path)
 {
-    refuseNameWithNul(path);
-    const std::optional<struct stat> found = regularFileAt(path);
-    if (!found) {
-        errno = ENOENT;
-        raiseIoError(path);
-    }
-    refuseOversized(found->st_size);
-    FileHandle file(path, O_RDONLY, *found);
-    QByteArray bytes = file.readAtMost(MaxRegistrationBytes + 1);
-    refuseOversized(bytes.size());
-    file.close();
-    return bytes;
+    return readRegularFile(path, MaxRegistrationBytes);
 }
 
 UnshownLines readRegistrationBytes(QByteArray bytes, TFrOLMA& form)

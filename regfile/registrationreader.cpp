@@ -2,8 +2,8 @@
 
 #include "fileio/linereader.h"
 #include "form/frolma.h"
-#include "platform/codepage.h"
-#include "platform/dateseparator.h"
+#include "platform/text/codepage.h"
+#include "platform/text/dateseparator.h"
 #include "regfile/registrationformat.h"
 
 namespace {

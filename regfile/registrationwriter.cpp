@@ -2,7 +2,7 @@
 
 #include "fileio/ioerrors.h"
 #include "form/frolma.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 #include "regfile/registrationformat.h"
 
 #include <QIODevice>

@@ -1,12 +1,12 @@
 #include "regfile/savecommand.h"
 
 #include "fileio/filewriting.h"
-#include "fileio/sizelimit.h"
 #include "form/frolma.h"
-#include "platform/messagebox.h"
+#include "platform/dialogs/messagebox.h"
 #include "regfile/filename.h"
 #include "regfile/registrationwriter.h"
 #include "regfile/savechecks.h"
+#include "regfile/sizelimit.h"
 
 #include <QBuffer>
 #include <QFileInfo>

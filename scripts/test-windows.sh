@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 [ "${1:-}" = --no-build ] || scripts/build-windows.sh
-packages=(wine64 xvfb xauth openbox xdotool x11-utils x11-xkb-utils)
+packages=(wine64 xvfb xauth openbox xdotool x11-utils x11-apps cups cups-client cups-filters poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -47,8 +47,6 @@ read -r -t 30 number <"$scratch/display"
 export DISPLAY=:$number
 openbox >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
-# The euro sign typed through xdotool needs a layout that has it.
-setxkbmap de
 
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 wineboot --init >"$scratch/wineboot.log" 2>&1
@@ -60,13 +58,13 @@ gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 export WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_runtime");$(winpath /usr/x86_64-w64-mingw32/lib)"
 export QT_PLUGIN_PATH
 QT_PLUGIN_PATH=$(winpath "$qt/plugins")
-# The tests find the fonts where the installed program has them: beside the program file.
-mkdir -p "$program/tests/fonts"
-cp build/windows/stage/fonts/*.ttf "$program/tests/fonts/"
 failed=0
 while read -r test; do
   [ -n "$test" ] || continue
   name=$(basename "$test" .exe)
+  # The tests find the fonts where the installed program has them: beside the program file.
+  mkdir -p "$(dirname "$test")/fonts"
+  cp build/windows/stage/fonts/*.ttf "$(dirname "$test")/fonts/"
   xml="$scratch/$name.xml"
   start=$SECONDS
   rc=0
@@ -100,5 +98,25 @@ EOF
 done <"$program/tests/windows-tests.txt"
 
 echo "== installer and the installed window"
-scripts/windows-session-check.sh "$scratch" || failed=1
+linux_program=build/default/shell/OLMAS2005_Reg
+if [ ! -x "$linux_program" ]; then
+  cmake --preset default >/dev/null
+  nice -n 5 cmake --build --preset default -j "${OLMA_JOBS:-4}" --target OLMAS2005_Reg
+fi
+# The window gets the desktop of its own that the script starts; Wine finds its libraries in the
+# installed folder alone.
+(unset WINEPATH QT_PLUGIN_PATH DISPLAY
+  windows/tests/save-compare "$root/build/windows/OLMA2005-Registration-Setup.exe" "$root/$linux_program" &&
+    windows/tests/print-to-cups) || failed=1
+installed="$WINEPREFIX/drive_c/Program Files/OLMA 2005 Registration"
+if [ -e "$installed/Uninstall.exe" ]; then
+  wine "C:\\Program Files\\OLMA 2005 Registration\\Uninstall.exe" /S >/dev/null 2>&1 || true
+  for _ in $(seq 100); do [ -e "$installed/OLMAS2005_Reg.exe" ] || break; sleep 0.1; done
+  if [ -e "$installed/OLMAS2005_Reg.exe" ]; then
+    echo "FAIL: the uninstaller left the program"
+    failed=1
+  else
+    echo "uninstall: the uninstaller removed the program"
+  fi
+fi
 exit "$failed"

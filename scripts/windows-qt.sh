@@ -15,7 +15,9 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 cache_root=${OLMA_CACHE_DIR:-$HOME/.cache/olma2005}
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-hash=$(cat "$qt_dir/options.txt" "$qt_dir"/patches/*.patch "$toolchain" | sha256sum | cut -c1-10)
+shopt -s nullglob
+patches=("$qt_dir"/patches/*.patch)
+hash=$(cat "$qt_dir/options.txt" "${patches[@]}" "$toolchain" | sha256sum | cut -c1-10)
 prefix="$cache_root/qt6-windows-$version-$hash"
 
 if [ "${1:-}" = --path ]; then
@@ -41,7 +43,7 @@ patch_source() {
   mkdir -p "$src/src/3rdparty/wintab"
   cp "$wine_headers/wintab.h" "$wine_headers/pktdef.h" "$src/src/3rdparty/wintab/"
   local p
-  for p in "$qt_dir"/patches/*.patch; do
+  for p in "${patches[@]}"; do
     patch -d "$src" -p1 --forward --quiet <"$p"
   done
 }
@@ -55,10 +57,13 @@ build_qt() {
   local src
   src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
   patch_source "$src"
-  local options
+  local options multiarch
   mapfile -t options <"$qt_dir/options.txt"
+  # The build machine's Qt, whose moc, rcc and uic the cross build runs, keeps its CMake files
+  # in Debian's multiarch folder.
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   nice -n 10 cmake -G Ninja -S "$src" -B "$work/build" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log"
   nice -n 10 cmake --build "$work/build" -j "${OLMA_QT_JOBS:-6}" >"$work/build.log"
   # Installed under the partial name first: only a whole installation takes the cache's name.

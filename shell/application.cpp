@@ -1,9 +1,10 @@
 #include "shell/application.h"
 
 #include "form/frolma.h"
-#include "platform/classiclook.h"
-#include "platform/errorbox.h"
-#include "platform/windowframe.h"
+#include "platform/dialogs/errorbox.h"
+#include "platform/look/classiclook.h"
+#include "platform/windowing/applicationtitle.h"
+#include "platform/windowing/windowframe.h"
 #include "shell/commands.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ void setUpApplication(QApplication& app)
     applyClassicLook();
     app.setQuitOnLastWindowClosed(true);
     // The window's class hint carries the application title, as its task-bar entry does.
-    QCoreApplication::setApplicationName(errorbox::applicationTitle());
+    QCoreApplication::setApplicationName(windowframe::applicationTitle());
     // Lets the desktop match the window to its installed launcher entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.OLMAS2005_Reg"));
 }

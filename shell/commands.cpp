@@ -1,17 +1,37 @@
 // The command bar and the template button hand their work to the subsystems that own it.
 #include "shell/commands.h"
 
-#include "fileio/sizelimit.h"
 #include "form/frolma.h"
-#include "platform/entryroom.h"
-#include "platform/handlerguard.h"
+#include "platform/dialogs/handlerguard.h"
+#include "platform/text/entryroom.h"
 #include "print/printcommand.h"
 #include "regfile/opencommand.h"
 #include "regfile/registrationwriter.h"
 #include "regfile/savecommand.h"
+#include "regfile/sizelimit.h"
 
-void connectCommands(TFrOLMA& form)
+namespace {
+
+// The limits connectCommands was given, kept with the form whose handlers keep to them.
+class KeptLimits : public QObject
 {
+public:
+    KeptLimits(QObject* form, CommandLimits limits) : QObject(form), limits(limits) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("commands::KeptLimits"); }
+    static CommandLimits of(const QObject& form)
+    {
+        const auto* kept =
+            static_cast<const KeptLimits*>(form.findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+        return kept ? kept->limits : CommandLimits{};
+    }
+    const CommandLimits limits;
+};
+
+} // namespace
+
+void connectCommands(TFrOLMA& form, CommandLimits limits)
+{
+    new KeptLimits(&form, limits);
     TFrOLMA* f = &form;
     QObject::connect(f->SBSave, &QAbstractButton::clicked, f, guarded(f, &TFrOLMA::SBSaveClick, f->SBSave));
     QObject::connect(f->SBOpen, &QAbstractButton::clicked, f, guarded(f, &TFrOLMA::SBOpenClick, f->SBOpen));
@@ -36,7 +56,7 @@ void TFrOLMA::SBOpenClick(QObject*)
 
 void TFrOLMA::SBPrintClick(QObject*)
 {
-    printForm(*this);
+    printForm(*this, KeptLimits::of(*this).printPatience);
 }
 
 void TFrOLMA::SBTemplateInfoClick(QObject*)

@@ -1,7 +1,7 @@
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 
-#include "fileio/sizelimit.h"
+#include "regfile/sizelimit.h"
 
 #include <QApplication>
 #include <QClipboard>

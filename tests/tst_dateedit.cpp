@@ -1,7 +1,7 @@
 #include "support/formfixture.h"
 
-#include "platform/dateseparator.h"
-#include "platform/maskedit.h"
+#include "platform/controls/maskedit.h"
+#include "platform/text/dateseparator.h"
 
 #include <QApplication>
 #include <QClipboard>

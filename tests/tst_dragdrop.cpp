@@ -5,7 +5,7 @@
 #include "support/packagebuild.h"
 #include "support/privatex.h"
 
-#include "fileio/sizelimit.h"
+#include "regfile/sizelimit.h"
 
 #include <QApplication>
 #include <QClipboard>

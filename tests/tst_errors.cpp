@@ -1,9 +1,10 @@
 #include "support/formfixture.h"
 
 #include "fileio/platformerror.h"
-#include "platform/errorbox.h"
-#include "platform/handlerguard.h"
-#include "platform/windowframe.h"
+#include "platform/dialogs/errorbox.h"
+#include "platform/dialogs/handlerguard.h"
+#include "platform/windowing/applicationtitle.h"
+#include "platform/windowing/windowframe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,7 +106,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, title);
-        QCOMPARE(errorbox::applicationTitleFor(path), title);
+        QCOMPARE(windowframe::applicationTitleFor(path), title);
     }
 
     void fullStop_data()
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(after, 1);
         QCOMPARE(boxes.shown.size(), 3);
         QCOMPARE(boxes.shown[0].kind, messagebox::Kind::Error);
-        QCOMPARE(boxes.shown[0].caption, errorbox::applicationTitleFor(QStringLiteral("tst_errors")));
+        QCOMPARE(boxes.shown[0].caption, windowframe::applicationTitleFor(QStringLiteral("tst_errors")));
         QCOMPARE(boxes.shown[0].text, QStringLiteral("File not found."));
         QCOMPARE(boxes.shown[0].buttons, messagebox::Buttons::Ok);
         QCOMPARE(boxes.shown[1].text, QStringLiteral("bad."));

@@ -1,7 +1,7 @@
 #include "support/formfixture.h"
 
-#include "platform/codepage.h"
-#include "platform/memo.h"
+#include "platform/controls/memo.h"
+#include "platform/text/codepage.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,8 @@
 // "Open ...": the dialog, what a failed Open leaves, and the path the dialog offers next.
-#include "fileio/sizelimit.h"
-#include "platform/errorbox.h"
+#include "platform/dialogs/errorbox.h"
+#include "platform/windowing/applicationtitle.h"
 #include "regfile/opencommand.h"
+#include "regfile/sizelimit.h"
 #include "support/dialoganswers.h"
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
         }
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, messagebox::Kind::Error);
-        QCOMPARE(messages.shown[0].caption, errorbox::applicationTitle());
+        QCOMPARE(messages.shown[0].caption, windowframe::applicationTitle());
         QTEST(messages.shown[0].text, "message");
         QCOMPARE(formSnapshot(*form), before);
         QCOMPARE(openFiles(), filesBefore);

@@ -7,7 +7,8 @@
 #include "support/privatecups.h"
 #include "support/schedulerrelay.h"
 
-#include "platform/errorbox.h"
+#include "platform/dialogs/errorbox.h"
+#include "platform/windowing/applicationtitle.h"
 #include "shell/application.h"
 
 #include <QApplication>
@@ -461,7 +462,7 @@ private Q_SLOTS:
         messagebox::setHook({});
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, messagebox::Kind::Error);
-        QCOMPARE(shown.first().caption, errorbox::applicationTitle());
+        QCOMPARE(shown.first().caption, windowframe::applicationTitle());
         QCOMPARE(shown.first().text, message);
         QCOMPARE(shown.first().buttons, messagebox::Buttons::Ok);
         QVERIFY(buttonsBackBeforeBox);
@@ -492,7 +493,7 @@ private Q_SLOTS:
     {
         QVERIFY(cups->removePrinters());
         QVERIFY(cups->addDefaultCapturePrinter());
-        ShownForm form;
+        ShownForm form(CommandLimits{.printPatience = 3s});
         MessageRecorder messages;
         const PaintCounter painted(*form->EFirstName);
         int repaintsWhileHidden = 0;
@@ -637,8 +638,7 @@ private Q_SLOTS:
         QCOMPARE(messages.texts(), QStringList());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(form.isNull(), asTheProgramMakesIt);
-        QTest::qWait(500);
-        QCOMPARE(cups->queuedJobs(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(cups->queuedJobs(), QStringList(), 5000);
         // A held answer came after the scheduler had the page.
         QCOMPARE(cups->receivedDocuments().size(), documents + (answerHeld ? 1 : 0));
     }
@@ -727,16 +727,18 @@ private Q_SLOTS:
         MessageRecorder messages;
         QWindow* window = form->windowHandle();
         const QPoint at = form->SBPrint->mapTo(&*form, form->SBPrint->rect().center());
+        bool secondClickDone = false;
         QTimer::singleShot(delayMs, &*form, [&] {
             if (doubleClick)
                 QTest::mouseDClick(window, Qt::LeftButton, {}, at);
             else
                 QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            secondClickDone = true;
         });
 
         QTest::mouseClick(window, Qt::LeftButton, {}, at);
 
-        QTest::qWait(delayMs + 200);
+        QTRY_VERIFY_WITH_TIMEOUT(secondClickDone, 5000);
         QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(newOnes(cups->printedJobs(), earlier).size(), 1);
     }

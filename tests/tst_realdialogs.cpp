@@ -1,5 +1,5 @@
 // Save and Open with the real message boxes and file dialogs, answered through their widgets.
-#include "platform/dateseparator.h"
+#include "platform/text/dateseparator.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 #include "support/modalscript.h"

@@ -1,7 +1,7 @@
 // The registration file read and written through the form: exact bytes, round trips, the
 // fee after reading, and files that were never written by the program.
-#include "platform/codepage.h"
-#include "platform/dateseparator.h"
+#include "platform/text/codepage.h"
+#include "platform/text/dateseparator.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 

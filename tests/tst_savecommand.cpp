@@ -2,11 +2,12 @@
 // after every way a save can end.
 #include "fileio/filewriting.h"
 #include "fileio/platformerror.h"
-#include "fileio/posixfile.h"
-#include "fileio/sizelimit.h"
-#include "platform/dateseparator.h"
-#include "platform/errorbox.h"
+#include "fileio/posix/posixfile.h"
+#include "platform/dialogs/errorbox.h"
+#include "platform/text/dateseparator.h"
+#include "platform/windowing/applicationtitle.h"
 #include "regfile/registrationwriter.h"
+#include "regfile/sizelimit.h"
 #include "support/dialoganswers.h"
 #include "support/faultycalls.h"
 #include "support/formfixture.h"
@@ -539,7 +540,7 @@ private Q_SLOTS:
         }
         QVERIFY(!messages.shown.isEmpty());
         QCOMPARE(messages.shown.last().kind, Kind::Error);
-        QCOMPARE(messages.shown.last().caption, errorbox::applicationTitle());
+        QCOMPARE(messages.shown.last().caption, windowframe::applicationTitle());
         QTEST(messages.shown.last().text, "message");
         QCOMPARE(folderState(folder), before);
         QCOMPARE(openFiles(), filesBefore);

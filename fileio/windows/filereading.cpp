@@ -4,6 +4,7 @@
 #include "fileio/platformerror.h"
 #include "fileio/windows/winfile.h"
 
+#include <QFileInfo>
 #include <windows.h>
 
 QByteArray readRegularFile(const QString& path, qint64 bound)
@@ -39,4 +40,17 @@ QByteArray readRegularFile(const QString& path, qint64 bound)
         throw IoError(iocode::FileTooLarge);
     file.close();
     return bytes;
+}
+
+bool nameTooLongForFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return false;
+    DWORD longest = 0;
+    const std::wstring root = nativePath(info.absolutePath().left(3)); // "C:/"
+    if (!::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) ||
+        longest == 0)
+        longest = 255;
+    return info.fileName().size() > qsizetype(longest);
 }

@@ -9,11 +9,12 @@
 #include <QPrinterInfo>
 
 // On Windows the page goes to the default printer through Qt's Windows printing (GDI): the
-// spooler takes the job on this machine at once, and what becomes of it there is the spooler's
-// to show. The page is drawn as the PDF page elsewhere is: the form at its physical size at the
-// top-left corner of the printable area, on the printer's own paper, shrunk only where the paper
-// is smaller.
-JobOutcome printRecordedForm(const QPicture& form, const std::atomic_bool& abandoned)
+// spooler on this machine takes the job without waiting on the printer, and what becomes of it
+// there is the spooler's to show, so there is no answer to wait for. The page is drawn as the PDF page
+// elsewhere is: the form at its physical size at the top-left corner of the printable area, on the printer's
+// own paper, shrunk only where the paper is smaller.
+JobOutcome printRecordedForm(const QPicture& form, std::chrono::milliseconds,
+                             const std::atomic_bool& abandoned)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())

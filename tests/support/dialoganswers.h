@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/filedialog.h"
+#include "platform/dialogs/filedialog.h"
 
 #include <QList>
 #include <optional>

@@ -47,11 +47,13 @@ void fillFull(TFrOLMA& f)
     f.EExtraNotes->setText(QStringLiteral("Vegetarian meals, please"));
 }
 
-ShownForm::ShownForm()
+ShownForm::ShownForm() : ShownForm(CommandLimits{}) {}
+
+ShownForm::ShownForm(const CommandLimits& limits)
 {
     setUpTestApplication();
     form = std::make_unique<TFrOLMA>();
-    connectCommands(*form);
+    connectCommands(*form, limits);
     FrOLMA = form.get();
     form->show();
     QApplication::setActiveWindow(form.get());

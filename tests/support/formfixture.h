@@ -1,6 +1,7 @@
 #pragma once
 #include "form/frolma.h"
-#include "platform/messagebox.h"
+#include "platform/dialogs/messagebox.h"
+#include "shell/commands.h"
 
 #include <QList>
 #include <memory>
@@ -12,6 +13,8 @@ void setUpTestApplication();
 struct ShownForm
 {
     ShownForm();
+    // With the handlers keeping to `limits` (a short wait for a stalled printing system).
+    explicit ShownForm(const CommandLimits& limits);
     ~ShownForm();
     TFrOLMA* operator->() const { return form.get(); }
     TFrOLMA& operator*() const { return *form; }

@@ -1,6 +1,0 @@
-#include "platform/checkbox.h"
-
-TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent)
-{
-    connect(this, &QAbstractButton::toggled, this, &TCheckBox::Click);
-}

@@ -1,7 +1,0 @@
-#include "platform/speedbutton.h"
-
-TSpeedButton::TSpeedButton(QWidget* parent) : QPushButton(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setAutoDefault(false);
-}
