@@ -149,10 +149,9 @@ private Q_SLOTS:
     // The old workbook stays as it was, and no part of the new one is left, when the disk fills.
     void failedWriteLeavesTheOldWorkbook()
     {
-        if (!mayUseRootsRights())
-            QSKIP("mounting a small file system needs root's rights, which the package build does not use");
+        SKIP_WITHOUT_ROOTS_RIGHTS("mounting a small file system");
         ScratchMount disk(8 * 1024);
-        QVERIFY(disk.mounted());
+        SKIP_UNLESS_MOUNTED(disk);
         const QString workbook = disk.path() + QStringLiteral("/out.xlsx");
         const QByteArray old("the workbook of yesterday");
         QVERIFY(writeBytes(workbook, old));
@@ -284,10 +283,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, option);
         QFETCH(QString, name);
-        if (!runningAsRoot())
-            QSKIP("mounting a small file system needs root");
+        SKIP_WITHOUT_ROOTS_RIGHTS("mounting a small file system");
         ScratchMount disk(4 * 1024);
-        QVERIFY(disk.mounted());
+        SKIP_UNLESS_MOUNTED(disk);
         QTemporaryDir dir;
         const QString workbook = dir.filePath(QStringLiteral("out.xlsx"));
         const QString second = disk.path() + u'/' + name;
@@ -342,8 +340,8 @@ private Q_SLOTS:
     void replacedOutputStaysWhatItWas()
     {
         QFETCH(KeptOutput, output);
-        if (output.needsRoot && !mayUseRootsRights())
-            QSKIP("giving a file to another user needs root's rights, which the package build does not use");
+        if (output.needsRoot)
+            SKIP_WITHOUT_ROOTS_RIGHTS("giving a file to another user");
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("out.csv"));
         const QString other = dir.filePath(QStringLiteral("other.csv"));

@@ -165,8 +165,8 @@ private Q_SLOTS:
     void failedOpenChangesNothing()
     {
         QFETCH(OpenFault, fault);
-        if (fault.needsRoot && !mayUseRootsRights())
-            QSKIP("making a device node needs root's rights, which the package build does not use");
+        if (fault.needsRoot)
+            SKIP_WITHOUT_ROOTS_RIGHTS("making a device node");
         OpenPlace place{m_dir.path(), m_dir.filePath(QStringLiteral("missing.txe"))};
         fault.setup(place);
         if (QTest::currentTestFailed())

@@ -511,10 +511,12 @@ private Q_SLOTS:
     {
         QFETCH(SaveFault, fault);
         ScratchMount mount(64 * 1024);
-        if (fault.needs == Needs::Root && !mayUseRootsRights())
-            QSKIP("making a device node needs root's rights, which the package build does not use");
-        if (fault.needs == Needs::Mount && !mount.mounted())
-            QSKIP("mounting a small tmpfs needs root's rights, which the package build does not use");
+        if (fault.needs == Needs::Root)
+            SKIP_WITHOUT_ROOTS_RIGHTS("making a device node");
+        if (fault.needs == Needs::Mount) {
+            SKIP_WITHOUT_ROOTS_RIGHTS("mounting a small tmpfs");
+            SKIP_UNLESS_MOUNTED(mount);
+        }
         ShownForm form;
         fillRequired(*form);
         SavePlace place{m_dir->path(), path(QStringLiteral("reg.txe")), *form, mount};
@@ -699,8 +701,8 @@ private Q_SLOTS:
     void savedFileStaysWhatItWas()
     {
         QFETCH(KeptFile, file);
-        if (file.needsRoot && !mayUseRootsRights())
-            QSKIP("this case needs root's rights, which the package build does not use");
+        if (file.needsRoot)
+            SKIP_WITHOUT_ROOTS_RIGHTS("giving a file or folder to another user");
         FilePlace place = filePlace();
         file.setup(place);
         if (QTest::currentTestFailed())
