@@ -64,7 +64,7 @@ void printForms(const FormsDocument& document)
     job.setData(document.pdf);
     job.open(QIODevice::ReadOnly);
     JobOutcome outcome;
-    saying(CannotPrint, [&] { outcome = printPdfDocument(job, DefaultPrintPatience); });
+    saying(CannotPrint, [&] { outcome = printPdfDocument(job, document.title, DefaultPrintPatience); });
     if (outcome.state == JobOutcome::State::QueueStopped)
         sayQueueStopped(outcome);
 }

@@ -6,6 +6,7 @@
 #include "form/frolma.h"
 #include "print/cups/schedulersession.h"
 #include "print/pdfpage.h"
+#include "print/plainpaper.h"
 #include "print/printcommand.h"
 
 #include <QBuffer>
@@ -17,10 +18,6 @@
 namespace {
 
 const QString Title = QStringLiteral("OLMA 2005 registrations");
-// A quarter inch, the printable area's margin on plain paper.
-constexpr double PlainMarginMm = 6.35;
-// The resolution Print falls back on for a printer that names none.
-constexpr int PlainDotsPerInch = 1200;
 constexpr double ListPointSize = 9;
 constexpr double NotePointSize = 7;
 // The gap between the form and the line beneath it, in inches.
@@ -166,12 +163,7 @@ std::optional<Paper> namedPaper(const QString& name)
                                                         : std::optional<QPageSize::PageSizeId>();
     if (!id)
         return std::nullopt;
-    Paper paper;
-    paper.layout = QPageLayout(QPageSize(*id), QPageLayout::Portrait,
-                               QMarginsF(PlainMarginMm, PlainMarginMm, PlainMarginMm, PlainMarginMm),
-                               QPageLayout::Millimeter);
-    paper.dotsPerInch = PlainDotsPerInch;
-    return paper;
+    return plainPaper(*id);
 }
 
 FormsDocument formsDocument(const QList<RegistrationRow>& rows, FormReader& reader, const Paper& paper,
@@ -203,5 +195,5 @@ FormsDocument formsDocument(const QList<RegistrationRow>& rows, FormReader& read
     }
     if (!painter.end())
         throw PlatformError(QStringLiteral("the forms document could not be made"));
-    return {out.data(), pages.total()};
+    return {out.data(), pages.total(), Title};
 }

@@ -10,14 +10,15 @@
 class FormReader;
 struct Paper;
 
-// Paper for a document that is not handed to a printer at once: "a4" or "letter", with a
-// printable area a quarter inch inside every edge, as most printers have; none for another name.
+// Paper for a document that is not handed to a printer at once: "a4" or "letter", as plain
+// paper (plainPaper); none for another name.
 std::optional<Paper> namedPaper(const QString& name);
 
 struct FormsDocument
 {
     QByteArray pdf;
     int pages = 0;
+    QString title; // also the print job's name
 };
 
 // The registrations as paper forms, one PDF: first the list of every row, with the page of its

@@ -9,9 +9,10 @@ packages=(
   fonts-liberation2 desktop-file-utils appstream scdoc
   xvfb xauth openbox x11-utils x11-apps xdotool pkg-config libxcb1-dev
   weston sway qt6-wayland xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  cups cups-client cups-filters ghostscript poppler-utils
+  cups cups-client cups-filters cups-ipp-utils dbus-daemon ghostscript poppler-utils
   libxlsxwriter-dev pkg-config python3-openpyxl
   acl attr
+  at-spi2-core
   libreoffice-calc-nogui gnumeric
 )
 

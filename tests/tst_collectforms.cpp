@@ -5,15 +5,20 @@
 #include "support/formfixture.h"
 #include "support/packagebuild.h"
 #include "support/privatecups.h"
+#include "support/schedulerrelay.h"
 
 #include "regfile/opencommand.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <future>
 
 namespace {
 
@@ -63,6 +68,25 @@ QImage rasterised(const QString& pdf, int page, const QString& base)
            {QStringLiteral("-r"), QString::number(ScreenDpi), QStringLiteral("-f"), n, QStringLiteral("-l"),
             n, QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+const QString A4Size = QStringLiteral("595 x 842 pts (A4)");
+const QString LetterSize = QStringLiteral("612 x 792 pts (letter)");
+const QString Printed =
+    QStringLiteral("Collected 13 files (11 with problems) into a print job of 13 pages.\n");
+
+// The smallest rectangle holding every pixel that is not white.
+QRect inkBounds(const QImage& page)
+{
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(line[x]) < 250)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
 }
 
 // The lowest line holding a pixel that is not white, above `below`.
@@ -277,6 +301,7 @@ private Q_SLOTS:
         const QStringList jobs = newOnes(cups->printedJobs(), earlier);
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(pageCount(jobs.first()), Pages);
+        QCOMPARE(PrivateCups::titleOf(jobs.first()), QStringLiteral("OLMA 2005 registrations"));
 
         const auto at =
             std::find_if(Expected.begin(), Expected.end(), [&](const Listed& l) { return l.file == file; });
@@ -291,6 +316,179 @@ private Q_SLOTS:
         QVERIFY(formBottom > 0 && lastInkLine(collected, collected.height()) > formBottom + 2);
         const QRect form(0, 0, window.width(), formBottom + 2);
         QCOMPARE(collected.copy(form), window.copy(form));
+    }
+
+    // Plain paper's form lies where common printers print: a quarter inch inside the left edge
+    // and half an inch below the top, the line beneath it half an inch or more above the bottom.
+    void plainPaperFormLiesInsideCommonPrintableAreas()
+    {
+        const QImage page = rasterised(pdf, 2, dir.filePath(QStringLiteral("plain")));
+        const QRect ink = inkBounds(page);
+        QVERIFY2(std::abs(ink.left() - 0.25 * ScreenDpi) <= 1, qPrintable(QString::number(ink.left())));
+        QVERIFY2(std::abs(ink.top() - 0.5 * ScreenDpi) <= 1, qPrintable(QString::number(ink.top())));
+        QVERIFY2(ink.bottom() < page.height() - 0.5 * ScreenDpi, qPrintable(QString::number(ink.bottom())));
+        QVERIFY2(ink.right() < page.width() - 0.25 * ScreenDpi, qPrintable(QString::number(ink.right())));
+    }
+
+    // The forms go where lp sends them, also to queues that tell no paper: a class prints on its
+    // first member's paper, a raw queue on the locale's (Letter in the United States) unless
+    // --paper names one.
+    void printReachesEveryQueue_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("measurement");
+        QTest::addColumn<QString>("pageSize");
+        const QStringList a4{QStringLiteral("--paper"), QStringLiteral("a4")};
+        QTest::newRow("the user's default")
+            << QStringLiteral("user's default") << QStringList() << QByteArray() << LetterSize;
+        QTest::newRow("class") << QStringLiteral("class") << QStringList() << QByteArray() << LetterSize;
+        // A queue with a printer description puts the page on its own paper.
+        QTest::newRow("class, --paper a4") << QStringLiteral("class") << a4 << QByteArray() << QString();
+        QTest::newRow("raw queue") << QStringLiteral("raw") << QStringList() << QByteArray() << A4Size;
+        QTest::newRow("raw queue in the United States")
+            << QStringLiteral("raw") << QStringList() << QByteArray("en_US.UTF-8") << LetterSize;
+        QTest::newRow("raw queue, --paper a4")
+            << QStringLiteral("raw") << a4 << QByteArray("en_US.UTF-8") << A4Size;
+    }
+    void printReachesEveryQueue()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, measurement);
+        QFETCH(QString, pageSize);
+        QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter());
+        QVERIFY(cups->addCapturePrinter(QStringLiteral("USOffice"), PrivateCups::PaperDefault::Letter));
+        // Either member may print a job of the class: both have the paper, other than the locale's.
+        QVERIFY(cups->addCapturePrinter(QStringLiteral("USAnnex"), PrivateCups::PaperDefault::Letter));
+        if (queue == u"user's default") {
+            QVERIFY(cups->setUserOptions("Default USOffice\n"));
+        } else if (queue == u"class") {
+            QVERIFY(cups->addClass(QStringLiteral("Pool"),
+                                   {QStringLiteral("USOffice"), QStringLiteral("USAnnex")}));
+            QVERIFY(cups->setDefault(QStringLiteral("Pool")));
+        } else {
+            QVERIFY(cups->addRawCaptureQueue(QStringLiteral("Raw")));
+            QVERIFY(cups->setDefault(QStringLiteral("Raw")));
+        }
+        // The locale's measurements alone, which LC_ALL would override.
+        const QByteArray everything = qgetenv("LC_ALL");
+        if (!measurement.isEmpty()) {
+            qunsetenv("LC_ALL");
+            qputenv("LC_CTYPE", "C.UTF-8");
+            qputenv("LC_MEASUREMENT", measurement);
+        }
+        const auto restore = qScopeGuard([&] {
+            if (!measurement.isEmpty()) {
+                qunsetenv("LC_CTYPE");
+                qunsetenv("LC_MEASUREMENT");
+                if (!everything.isNull())
+                    qputenv("LC_ALL", everything);
+            }
+            QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter());
+        });
+        const QStringList earlier = cups->printedJobs();
+
+        const Run printed = collect(options << QStringLiteral("--print") << folder, dir.path());
+
+        QVERIFY2(printed.status == 1, qPrintable(printed.err));
+        QCOMPARE(printed.out, Printed);
+        const QStringList jobs = newOnes(cups->printedJobs(), earlier);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(pageCount(jobs.first()), Pages);
+        if (!pageSize.isEmpty())
+            QCOMPARE(infoLine(jobs.first(), QStringLiteral("Page size")), pageSize);
+        if (queue == u"user's default")
+            QCOMPARE(PrivateCups::ticketOf(jobs.first()).queue, QStringLiteral("USOffice"));
+    }
+
+    // A large job over a slow link takes longer than the time limit: the limit counts from the
+    // last data the scheduler took, so a job that moves is never given up.
+    void slowLinkPrintsTheWholeJob()
+    {
+        QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter());
+        SchedulerRelay relay(cups->socket());
+        QVERIFY(relay.isListening());
+        // About 20 s for the forms.
+        relay.limitRequests(int(QFileInfo(pdf).size() / 20));
+        relay.useInThisProcess();
+        const auto backToScheduler = qScopeGuard([&] { cups->useInThisProcess(); });
+        const QStringList earlier = cups->printedJobs();
+        QElapsedTimer clock;
+        clock.start();
+
+        const Run printed = collect({QStringLiteral("--print"), folder}, dir.path());
+
+        QVERIFY2(clock.elapsed() > 16000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(printed.status == 1, qPrintable(printed.err));
+        QCOMPARE(printed.out, Printed);
+        const QStringList jobs = newOnes(cups->printedJobs(), earlier);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(pageCount(jobs.first()), Pages);
+    }
+
+    // The link to the scheduler breaks, stalls or loses the answer partway: forms the scheduler
+    // did not get whole are said to have failed (exit status 2) and leave no job behind; forms it
+    // holds whole print, and the run says so.
+    void brokenLinkIsReportedTruly_data()
+    {
+        QTest::addColumn<SchedulerRelay::Break>("how");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<QStringList>("said");
+        const QStringList connectionLost{QStringLiteral("Broken pipe."),
+                                         QStringLiteral("Connection reset by peer.")};
+        QTest::newRow("link closed partway") << SchedulerRelay::Break::Close << false << connectionLost;
+        QTest::newRow("scheduler restarted partway")
+            << SchedulerRelay::Break::StopReading << true << connectionLost;
+        QTest::newRow("scheduler takes no more data")
+            << SchedulerRelay::Break::StopReading << false
+            << QStringList{QStringLiteral("The printer took no data for 15 s.")};
+        QTest::newRow("scheduler restarted as it answers the whole job")
+            << SchedulerRelay::Break::LoseAnswer << true << QStringList();
+    }
+    void brokenLinkIsReportedTruly()
+    {
+        QFETCH(SchedulerRelay::Break, how);
+        QFETCH(bool, restart);
+        QFETCH(QStringList, said);
+        QVERIFY(cups->removePrinters() && cups->addDefaultCapturePrinter());
+        SchedulerRelay relay(cups->socket());
+        QVERIFY(relay.isListening());
+        relay.breakRequest("%PDF", how, 65536);
+        relay.useInThisProcess();
+        const auto backToScheduler = qScopeGuard([&] { cups->useInThisProcess(); });
+        const QStringList earlier = cups->printedJobs();
+        // Forms enough to fill the connection's buffers long before their end.
+        const QTemporaryDir many;
+        for (int copy = 0; copy < 5; ++copy)
+            copyCollectFixtures(many.filePath(QString::number(copy)));
+
+        auto running = std::async(std::launch::async, [&] {
+            return collect({QStringLiteral("--print"), many.path()}, dir.path());
+        });
+        // The scheduler restarts once the relay broke the connection, as a restart breaks it.
+        bool restarted = !restart;
+        while (running.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            if (!restarted && relay.broken() > 0)
+                restarted = cups->restart();
+        }
+        const Run run = running.get();
+
+        QVERIFY(restarted);
+        QCOMPARE(relay.broken(), 1);
+        const QStringList jobs = newOnes(cups->printedJobs(), earlier);
+        if (said.isEmpty()) {
+            QVERIFY2(run.status == 1, qPrintable(run.err));
+            QVERIFY2(run.out.endsWith(QStringLiteral(" into a print job of 61 pages.\n")),
+                     qPrintable(run.out));
+            QCOMPARE(jobs.size(), 1);
+        } else {
+            QCOMPARE(run.status, 2);
+            const QString message = run.err.section(QStringLiteral("cannot print the forms: "), 1);
+            QVERIFY2(said.contains(message.trimmed()), qPrintable(message));
+            QCOMPARE(jobs, QStringList());
+        }
+        QCOMPARE(cups->queuedJobs(), QStringList());
     }
 
     void refusedJobIsSaidAndFails()

@@ -1,8 +1,10 @@
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
 
+#include "platform/controls/bell.h"
 #include "regfile/sizelimit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -54,9 +56,18 @@ void pickFromMenu(QWidget* target, const QString& name)
     menu->close();
 }
 
+// What an assistive technology edits in `target`: Qt's AT-SPI bridge makes every edit of
+// EditableText (InsertText, PasteText, SetTextContents, DeleteText) one of these calls.
+QAccessibleEditableTextInterface* assisted(QWidget* target)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(target);
+    return face ? face->editableTextInterface() : nullptr;
+}
+
 // Enters `entered` into `target` the way `how` says: "paste", "key" (one at a time), "compose",
-// "undo" (after the user typed and deleted it) or "redo" (after the user typed and undid it),
-// each through the keyboard or, with "menu", the context menu.
+// "undo" (after the user typed and deleted it), "redo" (after the user typed and undid it), each
+// through the keyboard or, with "menu", the context menu; or "assisted" (an assistive
+// technology's insertion at the start).
 void enter(TFrOLMA& form, QWidget* target, const QString& how, const QString& entered, qsizetype room)
 {
     target->setFocus();
@@ -95,6 +106,8 @@ void enter(TFrOLMA& form, QWidget* target, const QString& how, const QString& en
         keys(QKeySequence::Undo);
     } else if (way == u"redo") {
         keys(QKeySequence::Redo);
+    } else if (way == u"assisted") {
+        assisted(target)->insertText(0, entered);
     }
 }
 
@@ -199,31 +212,131 @@ private Q_SLOTS:
         QCOMPARE(form->EExtraNotes->text(), QString(150, u'k'));
     }
 
+    // A key whose character the box refuses rings the bell, whatever the character.
+    void refusedKeysRingTheBell_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("code page") << QStringLiteral("\u0142") << true;
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600") << false;
+        QTest::newRow("cyrillic") << QStringLiteral("\u042F") << false;
+        QTest::newRow("zero-width space") << QStringLiteral("\u200B") << false;
+    }
+    void refusedKeysRingTheBell()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        ShownForm form;
+        form->ELastName->setFocus();
+        const quint64 rung = bell::rung();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(form->ELastName, &press);
+        QCOMPARE(form->ELastName->text(), taken ? typed : QString());
+        QCOMPARE(bell::rung(), taken ? rung : rung + 1);
+    }
+
+    // An assistive technology's edits keep the typing limits, the room the file has and the
+    // rules of the memo; the read-only notice takes none.
+    void assistedEditsKeepEveryLimit_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("contents");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("after");
+        const QString notice =
+            QStringLiteral("Please complete and return this form\r\n as soon as possible and before \r\n");
+        const auto row = [](const char* name, const char* control, bool contents, const QString& entered,
+                            const QString& after) {
+            QTest::newRow(name) << QString::fromLatin1(control) << contents << entered << after;
+        };
+        row("notes up to the limit", "EExtraNotes", false, QString(150, u'n'), QString(150, u'n'));
+        row("notes past the limit", "EExtraNotes", false, QString(200, u'n'), QString());
+        row("memo up to the limit", "RTTitle", true, QString(400, u'x'), QString(400, u'x'));
+        row("memo past the limit", "RTTitle", true, QString(500, u'x'), QStringLiteral("\r\n"));
+        row("memo lines", "RTTitle", true, QStringLiteral("a\nb\r\nc"), QStringLiteral("a\r\nb\r\nc"));
+        row("memo end of data", "RTTitle", false, QStringLiteral("a\x1A"), QStringLiteral("\r\n"));
+        row("memo tab", "RTTitle", false, QStringLiteral("a\tb"), QStringLiteral("\r\n"));
+        row("box past the bound", "EInstitution", false, QString(1'106'000, u'i'), QString());
+        row("notice insert", "Memo2", false, QStringLiteral("x"), notice);
+        row("notice contents", "Memo2", true, QStringLiteral("x"), notice);
+    }
+    void assistedEditsKeepEveryLimit()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, contents);
+        QFETCH(QString, entered);
+        QFETCH(QString, after);
+        ShownForm form;
+        auto* target = form->findChild<QWidget*>(control);
+        QVERIFY(target);
+        const auto text = [&] {
+            if (auto* memo = qobject_cast<TMemo*>(target))
+                return memo->text();
+            return static_cast<TEdit*>(target)->text();
+        };
+        if (contents)
+            QAccessible::queryAccessibleInterface(target)->setText(QAccessible::Value, entered);
+        else
+            assisted(target)->insertText(0, entered);
+        QCOMPARE(text(), after);
+        QVERIFY(registrationBytes(*form).size() <= MaxRegistrationBytes);
+    }
+
+    // However the text comes, by the clipboard or through an assistive technology's insertion,
+    // replacement or new contents, the box takes only what the file holds as the box shows it;
+    // a refused text changes nothing and rings the bell.
     void textBoxRefusesWhatTheFileCannotHold_data()
     {
-        QTest::addColumn<QString>("pasted");
-        QTest::addColumn<QString>("held");
-        QTest::newRow("code page") << QStringLiteral("Łódź €") << QStringLiteral("Łódź €");
-        QTest::newRow("outside the code page") << QStringLiteral("東京") << QString();
-        QTest::newRow("line feed") << QStringLiteral("a\nb") << QString();
-        QTest::newRow("carriage return") << QStringLiteral("a\rb") << QString();
-        QTest::newRow("end of data") << QStringLiteral("a\x1A") << QString();
-        QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QString();
-        QTest::newRow("bell") << QStringLiteral("a\x07") << QString();
-        QTest::newRow("escape") << QStringLiteral("\x1B[0m") << QString();
-        QTest::newRow("form feed") << QStringLiteral("a\fb") << QString();
-        QTest::newRow("tab") << QStringLiteral("a\tb") << QString();
-        QTest::newRow("delete") << QStringLiteral("a\x7F") << QString();
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("taken");
+        const std::pair<const char*, QString> refused[] = {
+            {"outside the code page", QStringLiteral("東京")},
+            {"cyrillic", QStringLiteral("Jan\u042F\u043D")},
+            {"greek", QStringLiteral("\u03A9")},
+            {"emoji", QStringLiteral("Jan\U0001F600")},
+            {"line feed", QStringLiteral("a\nb")},
+            {"carriage return", QStringLiteral("a\rb")},
+            {"line break", QStringLiteral("Jan\r\nKowalski")},
+            {"end of data", QStringLiteral("a\x1A")},
+            {"nul", QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+            {"bell", QStringLiteral("a\x07")},
+            {"escape", QStringLiteral("\x1B[0m")},
+            {"form feed", QStringLiteral("a\fb")},
+            {"tab", QStringLiteral("a\tb")},
+            {"delete", QStringLiteral("a\x7F")},
+        };
+        for (const char* how : {"paste", "assisted insert", "assisted replace", "assisted contents"}) {
+            QTest::addRow("%s: code page", how) << how << QStringLiteral("Łódź €") << true;
+            for (const auto& [name, entered] : refused)
+                QTest::addRow("%s: %s", how, name) << how << entered << false;
+        }
     }
     void textBoxRefusesWhatTheFileCannotHold()
     {
-        QFETCH(QString, pasted);
-        QFETCH(QString, held);
+        QFETCH(QString, how);
+        QFETCH(QString, entered);
+        QFETCH(bool, taken);
         ShownForm form;
-        QApplication::clipboard()->setText(pasted);
-        form->ELastName->setFocus();
-        form->ELastName->paste();
-        QCOMPARE(form->ELastName->text(), held);
+        TEdit* box = form->ELastName;
+        const QString before = QStringLiteral("Nowak");
+        box->setText(before);
+        box->setFocus();
+        box->selectAll();
+        const quint64 rung = bell::rung();
+        if (how == u"paste") {
+            QApplication::clipboard()->setText(entered);
+            box->paste();
+        } else if (how == u"assisted insert") {
+            assisted(box)->insertText(int(before.size()), entered);
+        } else if (how == u"assisted replace") {
+            assisted(box)->replaceText(0, int(before.size()), entered);
+        } else {
+            QAccessible::queryAccessibleInterface(box)->setText(QAccessible::Value, entered);
+        }
+        const QString after = how == u"assisted insert" ? before + entered : entered;
+        QCOMPARE(box->text(), taken ? after : before);
+        QCOMPARE(bell::rung(), taken ? rung : rung + 1);
     }
 
     // What the window holds can always be saved: an entry that would make the registration
@@ -235,8 +348,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("room");
         QTest::addColumn<int>("taken");
         for (const char* control : {"ELastName", "RTTitle"}) {
-            for (const char* how :
-                 {"paste", "key", "compose", "undo", "redo", "menu paste", "menu undo", "menu redo"}) {
+            for (const char* how : {"paste", "key", "compose", "undo", "redo", "menu paste", "menu undo",
+                                    "menu redo", "assisted"}) {
                 QTest::addRow("%s %s that fits", control, how) << control << how << 6 << 6;
                 // Keys come one at a time: only the one that does not fit is refused.
                 const int taken = QByteArrayView(how) == "key" ? 5 : 0;

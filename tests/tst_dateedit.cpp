@@ -1,8 +1,10 @@
 #include "support/formfixture.h"
 
+#include "platform/controls/bell.h"
 #include "platform/controls/maskedit.h"
 #include "platform/text/dateseparator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -267,6 +269,113 @@ private Q_SLOTS:
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(QApplication::focusWidget(), form->EEmail);
         QVERIFY_THROWS_NO_EXCEPTION(form->MEDate->validateEdit());
+    }
+
+    // To an assistive technology the box is its 8 positions, and what it enters is a date that
+    // fills the box from its first position (Qt's AT-SPI bridge makes InsertText and PasteText an
+    // insertion, SetTextContents a replacement of the whole text): a change of the user's, checked
+    // when the box is left.
+    void assistedEditsFollowTheBoxsRules_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("error");
+        const QString empty = QStringLiteral("  /  /  ");
+        const QString date = QStringLiteral("12/31/05");
+        QTest::newRow("digits inserted at the day")
+            << empty << "insert" << 3 << 3 << "1231" << QStringLiteral("12/31/  ") << true;
+        QTest::newRow("a date pasted at the day") << empty << "insert" << 3 << 3 << date << date << false;
+        QTest::newRow("arabic-indic digits")
+            << empty << "insert" << 0 << 0 << QStringLiteral("\u0661\u0662") << empty << false;
+        QTest::newRow("contents without a whole year")
+            << empty << "replace" << 0 << 8 << "12/31/0" << QStringLiteral("12/31/0 ") << true;
+        QTest::newRow("contents") << QStringLiteral("01/01/04") << "replace" << 0 << 8 << date << date
+                                  << false;
+        QTest::newRow("year deleted")
+            << date << "delete" << 6 << 8 << QString() << QStringLiteral("12/31/  ") << true;
+        QTest::newRow("day deleted") << date << "delete" << 3 << 5 << QString() << QStringLiteral("12/  /05")
+                                     << false;
+        QTest::newRow("past the end") << empty << "insert" << 40 << 40 << date << date << false;
+    }
+    void assistedEditsFollowTheBoxsRules()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, edit);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, entered);
+        QFETCH(QString, after);
+        QFETCH(bool, error);
+        ShownForm form;
+        MessageRecorder boxes;
+        TMaskEdit* box = form->MEDate;
+        box->setText(before);
+        box->setFocus(Qt::TabFocusReason);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(face->textInterface()->characterCount(), 8);
+        QCOMPARE(face->textInterface()->text(0, 8), before);
+        const quint64 rung = bell::rung();
+        if (edit == u"insert")
+            face->editableTextInterface()->insertText(start, entered);
+        else if (edit == u"replace")
+            face->editableTextInterface()->replaceText(start, end, entered);
+        else
+            face->editableTextInterface()->deleteText(start, end);
+        QCOMPARE(box->text(), after);
+        QCOMPARE(face->text(QAccessible::Value), after);
+        // A refused date rings the bell as a refused key does.
+        QCOMPARE(bell::rung() > rung, after == before && !entered.isEmpty());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_COMPARE(boxes.shown.size(), error ? 1 : 0);
+        QCOMPARE(QApplication::focusWidget(), error ? static_cast<QWidget*>(box) : form->EEmail);
+    }
+
+    // After Esc the caret stands where typing fills the date: the first position of the empty
+    // box, else where it was; a digit that finds no position is never dropped unheard.
+    void typingAfterEsc_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("bells");
+        QTest::newRow("empty box") << QStringLiteral("  /  /  ") << 0 << QStringLiteral("1")
+                                   << QStringLiteral("12/31/05") << 0;
+        // The year was erased: the caret stays on it, two digits fill it and four ring the bell.
+        QTest::newRow("box with a date")
+            << QStringLiteral("01/01/05") << 8 << QStringLiteral("\b\b") << QStringLiteral("01/01/12") << 4;
+    }
+    void typingAfterEsc()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, keys);
+        QFETCH(QString, after);
+        QFETCH(int, bells);
+        ShownForm form;
+        MessageRecorder boxes;
+        TMaskEdit* box = form->MEDate;
+        box->setText(before);
+        box->setFocus(Qt::TabFocusReason);
+        box->setCursorPosition(caret);
+        for (const QChar key : keys) {
+            if (key == u'\b')
+                QTest::keyClick(box, Qt::Key_Backspace);
+            else
+                typeCharacters(box, key);
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_COMPARE(boxes.shown.size(), 1);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), before);
+        const quint64 rung = bell::rung();
+        QTest::keyClicks(box, QStringLiteral("123105"));
+        QCOMPARE(box->text(), after);
+        QCOMPARE(bell::rung(), rung + bells);
     }
 
     void anUntouchedBoxIsNotChecked()

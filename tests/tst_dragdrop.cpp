@@ -4,6 +4,7 @@
 #include "support/formsnapshot.h"
 #include "support/packagebuild.h"
 #include "support/privatex.h"
+#include "support/xinputmark.h"
 
 #include "regfile/sizelimit.h"
 
@@ -28,27 +29,93 @@ QString argument(QPoint p)
     return QStringLiteral("%1 %2").arg(p.x()).arg(p.y());
 }
 
-// Runs an xdotool script and waits until it has ended and the program has taken its input. A
-// drag still under way well after the pointer was released has hung the window: it is cancelled
-// then, so that the test can go on, and the test fails.
-void runPointer(const QString& script)
+// The mark of this test's input, on the application's connection to the X server.
+XInputMark* inputMark = nullptr;
+
+// One xdotool script of a run; `afterDropAnswer`: not before a drop target in another program has
+// answered the drag since the step before began.
+struct InputStep
 {
-    QProcess pointer;
+    QString script;
+    bool afterDropAnswer = false;
+};
+
+// Runs each step's xdotool once this program has handled the input of the one before: a mark set
+// when the tool has ended has come through. Driven by a timer of whatever event loop runs, as a
+// drag runs a loop of its own until the drop.
+class InputRun : public QObject
+{
+public:
+    explicit InputRun(QList<InputStep> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_tick, &QTimer::timeout, this, &InputRun::startNextWhenDue);
+        m_tick.start(5);
+        startNextWhenDue();
+    }
+    // The last step's input has been handled.
+    bool handled() const { return m_next == m_steps.size() && !m_running && inputMark->allSeen(); }
+    bool failed() const { return m_failed; }
+
+private:
+    void startNextWhenDue()
+    {
+        if (m_running || m_next == m_steps.size() || !inputMark->allSeen())
+            return;
+        const InputStep& step = m_steps[m_next];
+        if (step.afterDropAnswer && inputMark->dropAnswers() == m_answersBefore)
+            return;
+        m_answersBefore = inputMark->dropAnswers();
+        ++m_next;
+        m_tool = std::make_unique<QProcess>();
+        connect(m_tool.get(), &QProcess::finished, this, [this] {
+            m_running = false;
+            inputMark->set();
+        });
+        m_running = true;
+        m_tool->start(xdotool(), step.script.split(u' ', Qt::SkipEmptyParts));
+        if (!m_tool->waitForStarted()) {
+            m_failed = true;
+            m_running = false;
+        }
+    }
+    QList<InputStep> m_steps;
+    qsizetype m_next = 0;
+    int m_answersBefore = 0;
+    bool m_running = false;
+    bool m_failed = false;
+    QTimer m_tick;
+    std::unique_ptr<QProcess> m_tool;
+};
+
+// Runs xdotool scripts and waits until this program has handled their input. A drag still under
+// way well after the release was handled has hung the window: it is cancelled then, so that
+// the test can go on, and the test fails.
+void runInput(const QList<InputStep>& steps)
+{
     bool hung = false;
     QTimer watch;
-    watch.setInterval(2000);
-    QObject::connect(&pointer, &QProcess::finished, &watch, qOverload<>(&QTimer::start));
+    watch.setSingleShot(true);
     QObject::connect(&watch, &QTimer::timeout, [&hung] {
         hung = true;
         QDrag::cancel();
     });
-    pointer.start(xdotool(), script.split(u' ', Qt::SkipEmptyParts));
-    QVERIFY(pointer.waitForStarted());
-    while (pointer.state() != QProcess::NotRunning)
-        QTest::qWait(50);
-    QTest::qWait(200);
+    InputRun run(steps);
+    QTimer handled;
+    QObject::connect(&handled, &QTimer::timeout, [&] {
+        if (run.handled() && !watch.isActive())
+            watch.start(2000);
+    });
+    handled.start(5);
+    const bool done = QTest::qWaitFor([&run] { return run.handled() || run.failed(); }, 30000);
     watch.stop();
+    QVERIFY(!run.failed());
+    QVERIFY2(done && inputMark->waitForAll(), "the program did not take the input");
     QVERIFY2(!hung, "a drag went on after the pointer was released");
+}
+
+void runInput(const QString& script)
+{
+    runInput(QList<InputStep>{{script}});
 }
 
 // Where a drag of the memo's selection starts: on its last selected character.
@@ -60,14 +127,17 @@ QPoint selectionPoint(TMemo* from)
 }
 
 // Drags the memo's selection to the screen point `end` with the pointer: press on the last
-// selected character, move past the drag distance, move over the target, release.
-void dragSelectionTo(TMemo* from, QPoint end)
+// selected character, move past the drag distance, move over the target, release. Each step
+// waits until the one before has been handled; a target in another program has answered first.
+void dragSelectionTo(TMemo* from, QPoint end, bool targetInAnotherProgram = false)
 {
     const QPoint start = selectionPoint(from);
-    runPointer(QStringLiteral("mousemove %1 mousedown 1 sleep 0.2 mousemove %2 sleep 0.2 mousemove "
-                              "%3 sleep 0.2 mousemove %4 sleep 0.2 mouseup 1 sleep 0.2")
-                   .arg(argument(start), argument(start + QPoint(30, 0)), argument(end - QPoint(1, 0)),
-                        argument(end)));
+    const auto moveTo = [](QPoint p) { return InputStep{QStringLiteral("mousemove ") + argument(p)}; };
+    runInput({{QStringLiteral("mousemove %1 mousedown 1").arg(argument(start))},
+              moveTo(start + QPoint(30, 0)),
+              moveTo(end - QPoint(1, 0)),
+              moveTo(end),
+              {QStringLiteral("mouseup 1"), targetInAnotherProgram}});
 }
 
 void dragSelection(TMemo* from, QWidget* to, QPoint onTarget)
@@ -83,7 +153,7 @@ void quickDragSelection(TMemo* from, QWidget* to, int steps)
     QString script = QStringLiteral("mousemove %1 mousedown 1 ").arg(argument(start));
     for (int i = 1; i <= steps; ++i)
         script += QStringLiteral("sleep 0.05 mousemove %1 ").arg(argument(start + (end - start) * i / steps));
-    runPointer(script + QStringLiteral("mouseup 1"));
+    runInput(script + QStringLiteral("mouseup 1"));
 }
 
 QString runTool(const QStringList& arguments)
@@ -96,17 +166,23 @@ QString runTool(const QStringList& arguments)
 
 void clickAt(QWidget* target)
 {
-    runPointer(QStringLiteral("mousemove %1 click 1").arg(argument(target->mapToGlobal(QPoint(6, 6)))));
+    runInput(QStringLiteral("mousemove %1 click 1").arg(argument(target->mapToGlobal(QPoint(6, 6)))));
 }
 
 void typeText(const QString& text)
 {
-    QProcess typing;
-    typing.start(xdotool(), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
-    QVERIFY(typing.waitForStarted());
-    while (typing.state() != QProcess::NotRunning)
-        QTest::qWait(50);
-    QTest::qWait(200);
+    runInput(QStringLiteral("type --delay 5 ") + text);
+}
+
+// Types into the window of another program and waits until that program has taken every key:
+// the last key selects the last character, which makes it the owner of the primary selection.
+void typeIntoAnotherProgram(const QString& text)
+{
+    const std::uint32_t owner = inputMark->primarySelectionOwner();
+    runInput(
+        QList<InputStep>{{QStringLiteral("type --delay 5 ") + text}, {QStringLiteral("key shift+Left")}});
+    QVERIFY2(QTest::qWaitFor([owner] { return inputMark->primarySelectionOwner() != owner; }, 10000),
+             "the other program did not take the keys");
 }
 
 } // namespace
@@ -214,8 +290,8 @@ private Q_SLOTS:
         const qsizetype size = registrationBytes(*form).size();
         form->EInstitution->setText(QString(MaxRegistrationBytes - room - size, u'i'));
         QApplication::clipboard()->setText(selected, QClipboard::Selection);
-        runPointer(QStringLiteral("mousemove %1 click 2")
-                       .arg(argument(target->mapToGlobal(target->rect().center()))));
+        runInput(QStringLiteral("mousemove %1 click 2")
+                     .arg(argument(target->mapToGlobal(target->rect().center()))));
         const QString text = to == u"RTTitle" ? form->RTTitle->text() : target->property("text").toString();
         QCOMPARE(text, after);
         QVERIFY(registrationBytes(*form).size() <= MaxRegistrationBytes);
@@ -247,13 +323,17 @@ private Q_SLOTS:
         const QPoint otherAt(form->width() + 8, 0);
         runTool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QString::number(otherAt.x()),
                  QString::number(otherAt.y())});
-        QTest::qWait(300);
+        // The other program learns its new place from a ConfigureNotify that comes in ahead of the
+        // click and the drag's messages.
         const QPoint otherMemo = otherAt + form->RTTitle->mapTo(&*form, form->RTTitle->rect().center());
-        runPointer(QStringLiteral("mousemove %1 click 1").arg(argument(otherMemo)));
-        typeText(QString(held, u'x'));
+        runInput(QStringLiteral("mousemove %1 click 1").arg(argument(otherMemo)));
+        // Without a window manager the program takes the keyboard focus once it has the click.
+        QVERIFY(QTest::qWaitFor([&window] { return inputMark->inputFocus() == window.toUInt(); }, 10000));
+        if (held > 0)
+            typeIntoAnotherProgram(QString(held, u'x'));
         form->RTTitle->setText(QStringLiteral("Title of A"));
         form->RTTitle->selectAll();
-        dragSelectionTo(form->RTTitle, otherMemo);
+        dragSelectionTo(form->RTTitle, otherMemo, true);
         QCOMPARE(form->RTTitle->text(), left);
         other.kill();
         other.waitForFinished();
@@ -303,6 +383,11 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    std::unique_ptr<XInputMark> mark;
+    if (x && x->isRunning()) {
+        mark = std::make_unique<XInputMark>();
+        inputMark = mark.get();
+    }
     TestDragDrop test(x && x->isRunning());
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -3,6 +3,7 @@
 #include "platform/controls/memo.h"
 #include "platform/text/codepage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -115,7 +116,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("inputMethod");
+        // "key", "compose" (an input method's commit) or "assisted" (an assistive technology's
+        // insertion, as Qt's AT-SPI bridge makes InsertText and PasteText).
+        QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("after");
         const QString full(400, u'x');
         const QString enter = QStringLiteral("\r");
@@ -123,11 +126,12 @@ private Q_SLOTS:
         const int ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
         const auto key = [](const char* name, const QString& before, int k, int m, const QString& typed,
                             const QString& after) {
-            QTest::newRow(name) << before << k << m << typed << false << after;
+            QTest::newRow(name) << before << k << m << typed << QStringLiteral("key") << after;
         };
-        const auto composed = [](const char* name, const QString& before, const QString& typed,
-                                 const QString& after) {
-            QTest::newRow(name) << before << 0 << 0 << typed << true << after;
+        const auto entered = [](const char* way, const char* name, const QString& before,
+                                const QString& typed, const QString& after) {
+            QTest::addRow("%s %s", way, name)
+                << before << 0 << 0 << typed << QString::fromLatin1(way) << after;
         };
         key("code page", QString(), 0, 0, QStringLiteral("\u0142"), QStringLiteral("\u0142"));
         key("alt and code page", QString(), 0, alt, QStringLiteral("\u0142"), QStringLiteral("\u0142"));
@@ -152,14 +156,19 @@ private Q_SLOTS:
         key("ctrl keypad point into a full memo", full, Qt::Key_Period, ctrlPad, QStringLiteral("."), full);
         key("ctrl keypad slash", QString(), Qt::Key_Slash, ctrlPad, QStringLiteral("/"), QStringLiteral("/"));
         key("ctrl enter", QString(), Qt::Key_Return, Qt::ControlModifier, enter, QStringLiteral("\r\n"));
-        composed("composed code page", QString(), QStringLiteral("\u0141\u00F3d\u017A"),
-                 QStringLiteral("\u0141\u00F3d\u017A"));
-        composed("composed emoji", QString(), QStringLiteral("\U0001F600"), QString());
-        composed("composed tab", QString(), QStringLiteral("a\tb"), QString());
-        composed("composed escape", QString(), QStringLiteral("\x1B"), QString());
-        composed("composed into a full memo", full, QStringLiteral("a"), full);
-        composed("composed line break past the limit", QString(399, u'x'), QStringLiteral("\n"),
-                 QString(399, u'x'));
+        for (const char* way : {"compose", "assisted"}) {
+            entered(way, "code page", QString(), QStringLiteral("\u0141\u00F3d\u017A"),
+                    QStringLiteral("\u0141\u00F3d\u017A"));
+            entered(way, "emoji", QString(), QStringLiteral("\U0001F600"), QString());
+            entered(way, "cyrillic", QString(), QStringLiteral("\u042F\u043D"), QString());
+            entered(way, "tab", QString(), QStringLiteral("a\tb"), QString());
+            entered(way, "escape", QString(), QStringLiteral("\x1B"), QString());
+            entered(way, "end of data", QString(), QStringLiteral("a\x1A"), QString());
+            entered(way, "into a full memo", full, QStringLiteral("a"), full);
+            entered(way, "line break past the limit", QString(399, u'x'), QStringLiteral("\n"),
+                    QString(399, u'x'));
+            entered(way, "lines", QString(), QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb"));
+        }
     }
     void everyWayOfTypingObeysTheRules()
     {
@@ -167,17 +176,20 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, typed);
-        QFETCH(bool, inputMethod);
+        QFETCH(QString, way);
         QFETCH(QString, after);
         ShownForm form;
         TMemo* memo = form->RTTitle;
         memo->setText(before);
         memo->setFocus();
         memo->moveCursor(QTextCursor::End);
-        if (inputMethod) {
+        if (way == u"compose") {
             QInputMethodEvent commit;
             commit.setCommitString(typed);
             QApplication::sendEvent(memo, &commit);
+        } else if (way == u"assisted") {
+            QAccessible::queryAccessibleInterface(memo)->editableTextInterface()->insertText(
+                memo->textCursor().position(), typed);
         } else {
             QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), typed);
             QApplication::sendEvent(memo, &press);

@@ -2,6 +2,7 @@
 // PDF; the page is rasterised with poppler and compared with the window.
 #include "support/formfixture.h"
 #include "support/inkruns.h"
+#include "support/ippeverywhereprinter.h"
 #include "support/packagebuild.h"
 #include "support/paintcounter.h"
 #include "support/privatecups.h"
@@ -71,12 +72,20 @@ QRect onPage(const QRect& inWindow, int dpi)
                  qRound(inWindow.height() * scale));
 }
 
+QString infoLine(const QString& pdf, const QString& key)
+{
+    const QString info = u'\n' + output(QStringLiteral("pdfinfo"), {pdf});
+    const qsizetype at = info.indexOf(u'\n' + key + u':');
+    return at < 0 ? QString() : info.mid(at + key.size() + 2).section(u'\n', 0, 0).trimmed();
+}
+
 int pageCount(const QString& pdf)
 {
-    const QString info = output(QStringLiteral("pdfinfo"), {pdf});
-    const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
-    return at < 0 ? 0 : info.mid(at + 6).section(u'\n', 0, 0).trimmed().toInt();
+    return infoLine(pdf, QStringLiteral("Pages")).toInt();
 }
+
+const QString A4Size = QStringLiteral("595 x 842 pts (A4)");
+const QString LetterSize = QStringLiteral("612 x 792 pts (letter)");
 
 // The smallest rectangle holding every pixel that is not white.
 QRect inkBounds(const QImage& page)
@@ -165,6 +174,45 @@ qsizetype countPixels(const QImage& image, QColor colour)
         }
     }
     return count;
+}
+
+// One click on "Print" in a window filled in: the messages shown and the jobs printed.
+struct Click
+{
+    QStringList messages;
+    QStringList jobs;
+};
+Click clickPrint(PrivateCups& cups, CommandLimits limits = {})
+{
+    const QStringList earlier = cups.printedJobs();
+    ShownForm form(limits);
+    MessageRecorder messages;
+    fillIn(*form);
+    QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+    return {messages.texts(), newOnes(cups.printedJobs(), earlier)};
+}
+
+// Where the ink of the job's first page starts and how large it is, in inches.
+QRectF inkInches(const QString& job, const QString& folder)
+{
+    const QRect ink = inkBounds(rasterised(job, folder));
+    return {QPointF(ink.topLeft()) / ScreenDpi, QSizeF(ink.size()) / ScreenDpi};
+}
+
+// The form at its size on the screen, where the capture printer's printable area starts.
+bool isFormAtItsSize(const QRectF& ink)
+{
+    return std::abs(ink.left() - PrintableLeftIn) < 0.02 && std::abs(ink.top() - PrintableTopIn) < 0.02 &&
+           std::abs(ink.width() - 7.52) < 0.03 && std::abs(ink.height() - 7.33) < 0.03;
+}
+
+QString describe(const QRectF& ink)
+{
+    return QStringLiteral("%1, %2 in, %3 x %4 in")
+        .arg(ink.left())
+        .arg(ink.top())
+        .arg(ink.width())
+        .arg(ink.height());
 }
 
 // One click on "Print" with the capture printer as the default, and what came of it.
@@ -573,6 +621,218 @@ private Q_SLOTS:
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY2(connectionLost.contains(messages.texts().first()), qPrintable(messages.texts().first()));
         QVERIFY(form->PMenu->isVisible() && form->SBTemplateInfo->isVisible());
+    }
+
+    // The job goes where lp sends it: to the printer PRINTER names, else the user's own default
+    // (lpoptions), else the scheduler's; on that printer's paper.
+    void printGoesWhereLpWouldSendIt_data()
+    {
+        QTest::addColumn<QByteArray>("lpoptions");
+        QTest::addColumn<QByteArray>("printerVariable");
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("pageSize");
+        QTest::newRow("the scheduler's default")
+            << QByteArray() << QByteArray() << QStringLiteral("capture") << A4Size;
+        QTest::newRow("the user's default")
+            << QByteArray("Default USOffice\n") << QByteArray() << QStringLiteral("USOffice") << LetterSize;
+        QTest::newRow("PRINTER before the user's default")
+            << QByteArray("Default Annex\n") << QByteArray("USOffice") << QStringLiteral("USOffice")
+            << LetterSize;
+    }
+    void printGoesWhereLpWouldSendIt()
+    {
+        QFETCH(QByteArray, lpoptions);
+        QFETCH(QByteArray, printerVariable);
+        QFETCH(QString, queue);
+        QFETCH(QString, pageSize);
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        QVERIFY(cups->addCapturePrinter(QStringLiteral("USOffice"), PrivateCups::PaperDefault::Letter));
+        QVERIFY(cups->addCapturePrinter(QStringLiteral("Annex")));
+        QVERIFY(cups->setUserOptions(lpoptions));
+        if (!printerVariable.isEmpty())
+            qputenv("PRINTER", printerVariable);
+        const auto restore = qScopeGuard([&] {
+            qunsetenv("PRINTER");
+            cups->setUserOptions({});
+        });
+
+        const Click click = clickPrint(*cups);
+
+        QVERIFY2(click.messages.isEmpty(), qPrintable(click.messages.join(u"|")));
+        QCOMPARE(click.jobs.size(), 1);
+        QCOMPARE(PrivateCups::ticketOf(click.jobs.first()).queue, queue);
+        QCOMPARE(infoLine(click.jobs.first(), QStringLiteral("Page size")), pageSize);
+    }
+
+    // Queues that tell no paper of their own print too, without a word: a class on its first
+    // member's paper, a raw queue on the locale's plain paper (A4 here), whose printable area
+    // starts where the capture printer's does.
+    void classesAndRawQueuesPrint_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<QString>("pageSize");
+        QTest::newRow("class of two printers") << false << LetterSize;
+        QTest::newRow("raw queue") << true << A4Size;
+    }
+    void classesAndRawQueuesPrint()
+    {
+        QFETCH(bool, raw);
+        QFETCH(QString, pageSize);
+        QVERIFY(cups->removePrinters());
+        if (raw) {
+            QVERIFY(cups->addRawCaptureQueue(QStringLiteral("Raw")));
+            QVERIFY(cups->setDefault(QStringLiteral("Raw")));
+        } else {
+            QVERIFY(cups->addCapturePrinter(QStringLiteral("USOffice"), PrivateCups::PaperDefault::Letter));
+            // Either member may print a job of the class: both have the paper, other than the locale's.
+            QVERIFY(cups->addCapturePrinter(QStringLiteral("USAnnex"), PrivateCups::PaperDefault::Letter));
+            QVERIFY(cups->addClass(QStringLiteral("Pool"),
+                                   {QStringLiteral("USOffice"), QStringLiteral("USAnnex")}));
+            QVERIFY(cups->setDefault(QStringLiteral("Pool")));
+        }
+
+        const Click click = clickPrint(*cups);
+
+        QVERIFY2(click.messages.isEmpty(), qPrintable(click.messages.join(u"|")));
+        QCOMPARE(click.jobs.size(), 1);
+        QCOMPARE(infoLine(click.jobs.first(), QStringLiteral("Page size")), pageSize);
+        const QTemporaryDir folder;
+        const QRectF ink = inkInches(click.jobs.first(), folder.path());
+        QVERIFY2(isFormAtItsSize(ink), qPrintable(describe(ink)));
+    }
+
+    // An administrator's defaults for scaling and pages per sheet leave the form its size; copies
+    // and sides are the user's own (lpoptions), else the queue's, as lp asks for them.
+    void queueDefaultsLeaveTheFormItsSize_data()
+    {
+        QTest::addColumn<QByteArray>("lpoptions");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<QString>("sides");
+        QTest::newRow("the user's copies and sides")
+            << QByteArray("Dest capture copies=2 sides=two-sided-long-edge\n") << 2
+            << QStringLiteral("sides=two-sided-long-edge");
+        QTest::newRow("the queue's copies") << QByteArray() << 3 << QString();
+    }
+    void queueDefaultsLeaveTheFormItsSize()
+    {
+        QFETCH(QByteArray, lpoptions);
+        QFETCH(int, copies);
+        QFETCH(QString, sides);
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        QVERIFY(cups->setQueueDefaults(
+            QStringLiteral("capture"),
+            {QStringLiteral("number-up-default=2"), QStringLiteral("fit-to-page-default=true"),
+             QStringLiteral("print-scaling-default=fill"), QStringLiteral("copies-default=3")}));
+        QVERIFY(cups->setUserOptions(lpoptions));
+        const auto restore = qScopeGuard([&] { cups->setUserOptions({}); });
+
+        const Click click = clickPrint(*cups);
+
+        QVERIFY2(click.messages.isEmpty(), qPrintable(click.messages.join(u"|")));
+        QCOMPARE(click.jobs.size(), 1);
+        const PrivateCups::JobTicket ticket = PrivateCups::ticketOf(click.jobs.first());
+        QCOMPARE(ticket.copies, copies);
+        const QStringList options = ticket.options.split(u' ');
+        for (const QString& option : {QStringLiteral("number-up=1"), QStringLiteral("print-scaling=none"),
+                                      QStringLiteral("nofit-to-page")})
+            QVERIFY2(options.contains(option), qPrintable(ticket.options));
+        QVERIFY2(sides.isEmpty() ? !ticket.options.contains(u"sides=") : options.contains(sides),
+                 qPrintable(ticket.options));
+        QCOMPARE(infoLine(click.jobs.first(), QStringLiteral("Page size")), A4Size);
+        const QTemporaryDir folder;
+        const QRectF ink = inkInches(click.jobs.first(), folder.path());
+        QVERIFY2(isFormAtItsSize(ink), qPrintable(describe(ink)));
+    }
+
+    // A driverless printer (IPP Everywhere) gets the form at its size at the corner of the
+    // printable area it reports for its default paper (Letter, a quarter inch at every edge).
+    void driverlessPrinterGetsTheFormAtItsSize()
+    {
+        const IppEverywherePrinter printer;
+        if (!printer.isRunning())
+            QSKIP(qPrintable(printer.failure()));
+        QVERIFY(cups->removePrinters());
+        QVERIFY2(cups->addIppEverywhereQueue(QStringLiteral("Eve"), printer.uri()),
+                 qPrintable(cups->errorLog()));
+        QVERIFY(cups->setDefault(QStringLiteral("Eve")));
+        ShownForm form;
+        MessageRecorder messages;
+        fillIn(*form);
+
+        QTest::mouseClick(form->SBPrint, Qt::LeftButton);
+
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(u'|')));
+        QTRY_COMPARE_WITH_TIMEOUT(printer.documents().size(), 1, 30000);
+        const QString document = printer.documents().first();
+        QCOMPARE(infoLine(document, QStringLiteral("Page size")), LetterSize);
+        const QTemporaryDir folder;
+        const QRect ink = inkBounds(rasterised(document, folder.path()));
+        QVERIFY2(std::abs(ink.left() - 0.25 * ScreenDpi) <= 1 && std::abs(ink.top() - 0.25 * ScreenDpi) <= 1,
+                 qPrintable(QStringLiteral("%1, %2").arg(ink.left()).arg(ink.top())));
+        QVERIFY2(std::abs(ink.width() / double(ScreenDpi) - 7.52) < 0.03 &&
+                     std::abs(ink.height() / double(ScreenDpi) - 7.33) < 0.03,
+                 qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+        QVERIFY(cups->removePrinters());
+    }
+
+    // The connection to the scheduler breaks while the page is handed over. A page the scheduler
+    // holds whole prints, and no message says otherwise; a page it did not get is said to have
+    // failed, and leaves no job behind.
+    void brokenHandOverIsReportedTruly_data()
+    {
+        QTest::addColumn<SchedulerRelay::Break>("how");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("link closed partway through the page")
+            << SchedulerRelay::Break::Close << false << false;
+        QTest::newRow("scheduler restarted partway through the page")
+            << SchedulerRelay::Break::StopReading << true << false;
+        QTest::newRow("answer to the whole page lost") << SchedulerRelay::Break::LoseAnswer << false << true;
+        QTest::newRow("scheduler restarted as it answers the whole page")
+            << SchedulerRelay::Break::LoseAnswer << true << true;
+    }
+    void brokenHandOverIsReportedTruly()
+    {
+        QFETCH(SchedulerRelay::Break, how);
+        QFETCH(bool, restart);
+        QFETCH(bool, printed);
+        QVERIFY(cups->removePrinters());
+        QVERIFY(cups->addDefaultCapturePrinter());
+        SchedulerRelay relay(cups->socket());
+        QVERIFY(relay.isListening());
+        relay.breakRequest("%PDF", how, 16384);
+        relay.useInThisProcess();
+        const auto backToScheduler = qScopeGuard([&] { cups->useInThisProcess(); });
+        // The scheduler restarts once the relay broke the connection, as a restart breaks it.
+        bool restarted = !restart;
+        QTimer restarter;
+        connect(&restarter, &QTimer::timeout, [&] {
+            if (relay.broken() > 0 && !restarted) {
+                restarter.stop();
+                restarted = cups->restart();
+            }
+        });
+        restarter.start(10);
+
+        const Click click = clickPrint(*cups);
+
+        QVERIFY(restarted);
+        QCOMPARE(relay.broken(), 1);
+        if (printed) {
+            QVERIFY2(click.messages.isEmpty(), qPrintable(click.messages.join(u"|")));
+            QCOMPARE(click.jobs.size(), 1);
+        } else {
+            // What the connection saw, or what the scheduler said it holds.
+            const QStringList notReceived{
+                QStringLiteral("Broken pipe."), QStringLiteral("Connection reset by peer."),
+                QStringLiteral("The print scheduler did not receive the whole document.")};
+            QCOMPARE(click.messages.size(), 1);
+            QVERIFY2(notReceived.contains(click.messages.first()), qPrintable(click.messages.first()));
+            QCOMPARE(click.jobs, QStringList());
+        }
+        QCOMPARE(cups->queuedJobs(), QStringList());
     }
 
     // The window closed while the scheduler hangs, or while its answer to the page is held back

@@ -239,6 +239,48 @@ bool waitForToplevel(WaylandSession& w, const QString& title, qsizetype before)
     return false;
 }
 
+// Waits until weston's resizing, begun after `from` in the protocol log, has ended and the program
+// has answered it. Weston handles its input in order: once the program has the release of Super,
+// the drag's last key, the grab has ended. While the grab lasts, the window's configure holds
+// one more state (resizing); weston answers its end with a configure of the states the window
+// had before, which the program acknowledges once it has applied it.
+bool waitForResizeAnswered(WaylandSession& w, qsizetype from)
+{
+    static const QRegularExpression states(
+        QStringLiteral("^\\[ *[\\d.]+\\] xdg_toplevel@\\d+\\.configure\\(\\d+, \\d+, array\\[(\\d+)\\]\\)"));
+    static const QRegularExpression configure(
+        QStringLiteral("^\\[ *[\\d.]+\\] (xdg_surface@\\d+)\\.configure\\((\\d+)\\)"));
+    static const QRegularExpression acked(
+        QStringLiteral("-> (xdg_surface@\\d+)\\.ack_configure\\((\\d+)\\)"));
+    static const QRegularExpression superReleased(
+        QStringLiteral("^\\[ *[\\d.]+\\] wl_keyboard@\\d+\\.key\\(\\d+, \\d+, 125, 0\\)"));
+    const auto answered = [&](const QString& log) {
+        const qsizetype first = log.left(from).count(u'\n');
+        const QStringList lines = log.split(u'\n');
+        QString before, last, unanswered;
+        bool released = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const bool after = i >= first;
+            if (const auto m = states.match(lines[i]); m.hasMatch()) {
+                (after ? last : before) = m.captured(1);
+            } else if (const auto c = configure.match(lines[i]); c.hasMatch()) {
+                unanswered = c.captured(1) + u' ' + c.captured(2);
+            } else if (const auto a = acked.match(lines[i]);
+                       a.hasMatch() && a.captured(1) + u' ' + a.captured(2) == unanswered) {
+                unanswered.clear();
+            } else if (after && superReleased.match(lines[i]).hasMatch()) {
+                released = true;
+            }
+        }
+        return released && !last.isEmpty() && last == before && unanswered.isEmpty();
+    };
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100)) {
+        if (answered(w.protocolLog()))
+            return true;
+    }
+    return false;
+}
+
 // Where two bands of the window meet, from the top of the window: the band below starts there.
 // Every band is lowered outside and raised inside; the command bar the other way round.
 struct BandMeeting
@@ -665,11 +707,13 @@ private Q_SLOTS:
         const QPoint maximise(window.width() - 8 - 18 - 5 - 9, 15),
             minimise(window.width() - 8 - 36 - 10 - 9, 15);
         for (const QPoint button : {maximise, minimise}) {
+            // The program refuses either state: it makes the window anew in its normal state.
+            const qsizetype made = countTitled(w, Caption);
             QVERIFY(w.click(window.topLeft() + button));
-            QTest::qWait(1000);
+            QVERIFY(waitForToplevel(w, Caption, made));
             QCOMPARE(program->state(), QProcess::Running);
-            window = w.settledWindow();
-            QCOMPARE(window.size(), framed);
+            // On a busy machine the compositor may still show the refused state for a moment.
+            QTRY_COMPARE_WITH_TIMEOUT((window = w.settledWindow()).size(), framed, 10000);
             QVERIFY(w.movePointerAwayFrom(window));
             // The form shows what was typed and chosen before, once painted anew; only the caret
             // may blink.
@@ -683,13 +727,14 @@ private Q_SLOTS:
         }
         // weston's own resizing: Super and the right button dragged from inside the window.
         const QPoint inside = client(700, 690);
+        const qsizetype beforeResizing = w.protocolLog().size();
         QVERIFY(
             w.xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()),
                        QStringLiteral("keydown"), QStringLiteral("super"), QStringLiteral("mousedown"),
                        QStringLiteral("3"), QStringLiteral("mousemove"), QString::number(inside.x() + 200),
                        QString::number(inside.y() + 150), QStringLiteral("mouseup"), QStringLiteral("3"),
                        QStringLiteral("keyup"), QStringLiteral("super")}));
-        QTest::qWait(1000);
+        QVERIFY(waitForResizeAnswered(w, beforeResizing));
         QCOMPARE(program->state(), QProcess::Running);
         window = w.settledWindow();
         QCOMPARE(window.size(), framed);
@@ -799,7 +844,8 @@ private Q_SLOTS:
         QVERIFY(w.click(client(3 + 24, 676 + 3 + 11))); // Open ...
         QVERIFY(waitForToplevel(w, QStringLiteral("Open"), 0));
         QVERIFY(w.key(QStringLiteral("Escape")));
-        QTest::qWait(500);
+        // The dialog has gone once the form has the keyboard again.
+        QVERIFY(waitForKeyboard(w, Caption));
 
         // The compositor's fullscreen request: the form keeps its size on a surface of its own.
         QVERIFY(!w.swaymsg({theForm + QStringLiteral("fullscreen enable")}).isEmpty());

@@ -1,14 +1,17 @@
 #include "platform/controls/edit.h"
 
+#include "platform/controls/bell.h"
+#include "platform/controls/entryaccessible.h"
+#include "platform/controls/linepaste.h"
 #include "platform/text/entryroom.h"
 #include "platform/text/textrules.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QValidator>
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 // Every way the user changes the text (keys, input methods, the clipboard, undo) passes here,
@@ -31,6 +34,7 @@ private:
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
+    entryaccessible::install();
     // QLineEdit would cut every text at 32767 characters.
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new TEditValidator(this));
@@ -61,29 +65,48 @@ bool TEdit::mayChange(const QString& before, const QString& after) const
     const bool fits = after.size() <= before.size() || !entryroom::overfull(this);
     if (fits && textrules::mayEdit(added, before.size(), after.size(), m_typingLimit))
         return true;
-    QApplication::beep();
+    bell::ring();
     return false;
 }
 
-bool TEdit::mayEnter(const QString& entered) const
+bool TEdit::mayEnter(const QString& entered, qsizetype replaced) const
 {
     const QString held = QLineEdit::text();
-    const qsizetype after = held.size() - selectedText().size() + entered.size();
+    const qsizetype after = held.size() - replaced + entered.size();
     if (textrules::offences(entered) == 0 && textrules::mayEdit(0, held.size(), after, m_typingLimit) &&
         entryroom::hasRoomFor(this, after - held.size()))
         return true;
-    QApplication::beep();
+    bell::ring();
     return false;
+}
+
+bool TEdit::enter(int start, int end, const QString& text)
+{
+    const int length = int(QLineEdit::text().size());
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    if (isReadOnly() || !isEnabled() || !mayEnter(text, end - start))
+        return false;
+    if (end > start)
+        setSelection(start, end - start);
+    else
+        setCursorPosition(start);
+    insert(text);
+    return true;
+}
+
+QRect TEdit::characterRect(int offset) const
+{
+    return lineCharacterRect(*this, cursorRect(), offset);
 }
 
 void TEdit::pasteChecked(QClipboard::Mode mode)
 {
     const QString pasted = QGuiApplication::clipboard()->text(mode);
-    if (isReadOnly() || !mayEnter(pasted))
-        return;
-    if (mode == QClipboard::Selection)
-        deselect();
-    insert(pasted);
+    // The selection's text is pasted where the caret is, the clipboard's over the selection.
+    const bool over = mode != QClipboard::Selection && hasSelectedText();
+    const int start = over ? selectionStart() : cursorPosition();
+    enter(start, over ? selectionEnd() : start, pasted);
 }
 
 void TEdit::undoChecked(bool redo)
@@ -91,7 +114,7 @@ void TEdit::undoChecked(bool redo)
     const qsizetype before = QLineEdit::text().size();
     redo ? QLineEdit::redo() : QLineEdit::undo();
     if (QLineEdit::text().size() > before && entryroom::overfull(this)) {
-        QApplication::beep();
+        bell::ring();
         redo ? QLineEdit::undo() : QLineEdit::redo();
     }
 }
@@ -111,17 +134,13 @@ void TEdit::keyPressEvent(QKeyEvent* event)
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        pasteChecked(QClipboard::Selection);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!linepaste::middleClick(event, std::bind_front(&TEdit::pasteChecked, this)))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty() && !mayEnter(event->commitString())) {
+    if (!event->commitString().isEmpty() && !mayEnter(event->commitString(), selectedText().size())) {
         // The composition goes on; only the refused commit is dropped.
         QInputMethodEvent composing(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&composing);
@@ -132,21 +151,8 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt's own menu, its paste, undo and redo taking the box's checked paths. Its actions have
-    // no names: they are known by their texts.
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto reroute = [&](const char* text, auto&& checked) {
-        const QString label = QLineEdit::tr(text);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == label || action->text().startsWith(label + u'\t')) {
-                action->disconnect(this);
-                connect(action, &QAction::triggered, this, checked);
-            }
-        }
-    };
-    reroute("&Paste", [this] { pasteChecked(QClipboard::Clipboard); });
-    reroute("&Undo", [this] { undoChecked(false); });
-    reroute("&Redo", [this] { undoChecked(true); });
-    menu->popup(event->globalPos());
+    // Qt's own menu, its paste, undo and redo taking the box's checked paths.
+    linepaste::contextMenu(this, *event, std::bind_front(&TEdit::pasteChecked, this),
+                           {{editmenu::Step::Undo, [this] { undoChecked(false); }},
+                            {editmenu::Step::Redo, [this] { undoChecked(true); }}});
 }

@@ -2,13 +2,15 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include "platform/controls/textentry.h"
+
 // A one-line text box. It holds texts of any length, all of it in view by scrolling; a typing
 // limit, when set, stops only the user's edits, never a text the program sets. Change runs once
 // for every real change of the text, by the user or by the program. The box takes no drops, as
 // the classic one-line boxes did; text dragged out of it stays until a target takes it whole.
 // A paste or a commit of an input method that breaks the rules, or that the window has no room
-// for, is refused whole before any of it is inserted.
-class TEdit : public QLineEdit
+// for, is refused whole before any of it is inserted; so is an assistive technology's edit.
+class TEdit : public QLineEdit, public TextEntry
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
@@ -21,6 +23,10 @@ public:
 
     int typingLimit() const { return m_typingLimit; }
     void setTypingLimit(int limit) { m_typingLimit = limit; }
+
+    bool enter(int start, int end, const QString& text) override;
+    QString shownText() const override { return QLineEdit::text(); }
+    QRect characterRect(int offset) const override;
 
 Q_SIGNALS:
     void Change();
@@ -35,8 +41,8 @@ private:
     friend class TEditValidator;
     // Whether the user's edit turning `before` into `after` may stand; beeps when not.
     bool mayChange(const QString& before, const QString& after) const;
-    // Whether the user may put `entered` in place of the selection; beeps when not.
-    bool mayEnter(const QString& entered) const;
+    // Whether the user may put `entered` in place of `replaced` characters; beeps when not.
+    bool mayEnter(const QString& entered, qsizetype replaced) const;
     void pasteChecked(QClipboard::Mode mode);
     // Undo and redo bring back texts the box once held, which may no longer fit the window.
     void undoChecked(bool redo);

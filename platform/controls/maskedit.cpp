@@ -1,16 +1,20 @@
 #include "platform/controls/maskedit.h"
 
 #include "fileio/platformerror.h"
+#include "platform/controls/bell.h"
+#include "platform/controls/entryaccessible.h"
+#include "platform/controls/linepaste.h"
 #include "platform/dialogs/handlerguard.h"
 #include "platform/text/dateseparator.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QValidator>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -31,6 +35,11 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+bool holdsForeignDigit(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isNumber() && !isAsciiDigit(c); });
+}
+
 // Qt's mask takes any character that counts as a number; a position holds only 0 to 9, so the
 // other digits, superscripts and fractions are refused as letters are, however they arrive.
 class AsciiDigits : public QValidator
@@ -39,16 +48,22 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        const bool foreign =
-            std::any_of(input.begin(), input.end(), [](QChar c) { return c.isNumber() && !isAsciiDigit(c); });
-        return foreign ? Invalid : Acceptable;
+        return holdsForeignDigit(input) ? Invalid : Acceptable;
     }
 };
+
+// Whether a key would put its text into the box: a printable character without Ctrl.
+bool typesText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint() && !(event.modifiers() & Qt::ControlModifier);
+}
 
 } // namespace
 
 TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
 {
+    entryaccessible::install();
     applyMask();
     setValidator(new AsciiDigits(this));
     // Like the classic masked box, it takes no drops: text dragged onto it stays at its source.
@@ -127,7 +142,7 @@ void TMaskEdit::validateEdit()
     const int missing = firstMissingYearPosition();
     if (!m_changed || missing < 0)
         return;
-    QApplication::beep();
+    bell::ring();
     setFocus(Qt::OtherFocusReason);
     setCursorPosition(missing);
     throw PlatformError(QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
@@ -165,12 +180,51 @@ bool TMaskEdit::isEmpty() const
 
 void TMaskEdit::paste(QClipboard::Mode mode)
 {
-    if (isReadOnly())
-        return;
+    if (!isReadOnly())
+        fill(QGuiApplication::clipboard()->text(mode));
+}
+
+bool TMaskEdit::fill(const QString& date)
+{
+    if (holdsForeignDigit(date)) {
+        bell::ring();
+        return false;
+    }
     // A pasted date is a whole date: it fills the box from its first position.
-    const QString pasted = QGuiApplication::clipboard()->text(mode);
     setCursorPosition(0);
-    insert(pasted);
+    insert(date);
+    return true;
+}
+
+bool TMaskEdit::enter(int start, int end, const QString& text)
+{
+    if (isReadOnly() || !isEnabled())
+        return false;
+    // Refused whole, before anything of the box is cleared.
+    if (holdsForeignDigit(text)) {
+        bell::ring();
+        return false;
+    }
+    start = std::clamp(start, 0, int(TextWidth));
+    end = std::clamp(end, start, int(TextWidth));
+    if (end > start) {
+        setSelection(start, end - start);
+        del();
+    }
+    return text.isEmpty() || fill(text);
+}
+
+QRect TMaskEdit::characterRect(int offset) const
+{
+    return lineCharacterRect(*this, cursorRect(), offset);
+}
+
+void TMaskEdit::abandonChanges()
+{
+    // The caret stays where it was, or goes where typing fills an empty box.
+    const int caret = cursorPosition();
+    setText(m_saved);
+    setCursorPosition(isEmpty() ? 0 : caret);
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent* event)
@@ -185,7 +239,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape:
         if (m_changed) {
-            setText(m_saved);
+            abandonChanges();
             return;
         }
         break;
@@ -204,8 +258,12 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event)
         break;
     }
     const int before = cursorPosition();
+    const QString shown = displayText();
     QLineEdit::keyPressEvent(event);
     const int after = cursorPosition();
+    // A refused character, or a digit past the last position, would otherwise vanish unheard.
+    if (typesText(*event) && after == before && displayText() == shown)
+        bell::ring();
     for (const int separator : {FieldWidth, 2 * FieldWidth + 1}) {
         if (!event->text().isEmpty() && before <= separator && after == separator + 1)
             m_passedSeparator = separator;
@@ -223,26 +281,12 @@ void TMaskEdit::mousePressEvent(QMouseEvent* event)
 
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        paste(QClipboard::Selection);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!linepaste::middleClick(event, std::bind_front(&TMaskEdit::paste, this)))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Qt's own menu, its paste filling the box from its start. Its actions have no names: they
-    // are known by their texts.
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString label = QLineEdit::tr("&Paste");
-    for (QAction* action : menu->actions()) {
-        if (action->text() == label || action->text().startsWith(label + u'\t')) {
-            action->disconnect(this);
-            connect(action, &QAction::triggered, this, [this] { paste(); });
-        }
-    }
-    menu->popup(event->globalPos());
+    // Qt's own menu, its paste filling the box from its start.
+    linepaste::contextMenu(this, *event, std::bind_front(&TMaskEdit::paste, this));
 }

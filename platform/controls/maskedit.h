@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include "platform/controls/textentry.h"
+
 // The masked date box: month, day and year, two positions each, separated by the system's
 // date separator S. Month and day digits are optional, both year digits required.
 //
@@ -11,8 +13,11 @@
 // Esc restores the text the box had when it got the focus this time or was last set by the
 // program. Only the digits 0 to 9 go into a position; the box takes no drops. A separator typed
 // right after the caret moved past it stands for that one; a click into the empty box and every
-// paste start at its first position.
-class TMaskEdit : public QLineEdit
+// paste start at its first position. A key that puts nothing into the box rings the bell.
+//
+// To an assistive technology the box's text is its 8 positions; every text it enters is a date
+// that fills the box from its first position, as a paste does, and counts as the user's change.
+class TMaskEdit : public QLineEdit, public TextEntry
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
@@ -27,6 +32,10 @@ public:
     // The box's own paste, for every way of pasting: the pasted date fills it from its first
     // position, wherever the caret is.
     void paste(QClipboard::Mode mode = QClipboard::Clipboard);
+
+    bool enter(int start, int end, const QString& text) override;
+    QString shownText() const override { return text(); }
+    QRect characterRect(int offset) const override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -46,6 +55,9 @@ private:
     // -1 when both year digits are there.
     int firstMissingYearPosition() const;
     bool isEmpty() const;
+    // Enters a date from the box's first position; one with digits other than 0 to 9 is refused.
+    bool fill(const QString& date);
+    void abandonChanges();
 
     QChar m_separator;
     QString m_saved;

@@ -1,18 +1,22 @@
 #include "platform/controls/memo.h"
 
+#include "platform/controls/bell.h"
+#include "platform/controls/editmenu.h"
+#include "platform/controls/entryaccessible.h"
 #include "platform/text/codepage.h"
 #include "platform/text/entryroom.h"
 #include "platform/text/textrules.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +83,7 @@ const QString ExactTextFormat = QStringLiteral("application/x-olma-memo-text");
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
+    entryaccessible::install();
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -177,7 +182,7 @@ bool TMemo::mayInsert(const QString& inserted, qsizetype replaced) const
 {
     if (fits(inserted, replaced))
         return true;
-    QApplication::beep();
+    bell::ring();
     return false;
 }
 
@@ -186,12 +191,48 @@ bool TMemo::mayInsert(const QString& inserted) const
     return mayInsert(inserted, readLength(textCursor().selection().toRawText()));
 }
 
+bool TMemo::enter(int start, int end, const QString& text)
+{
+    if (isReadOnly() || !isEnabled())
+        return false;
+    const int last = document()->characterCount() - 1;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(start, 0, last));
+    cursor.setPosition(std::clamp(end, cursor.position(), last), QTextCursor::KeepAnchor);
+    const QString form = pastedForm(text);
+    if (!mayInsert(form, readLength(cursor.selection().toRawText())))
+        return false;
+    cursor.insertText(form);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+QString TMemo::shownText() const
+{
+    QString shown = document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, u'\n');
+    shown.replace(QChar::LineSeparator, u'\n');
+    return shown;
+}
+
+QRect TMemo::characterRect(int offset) const
+{
+    if (offset < 0 || offset >= document()->characterCount() - 1)
+        return {};
+    QTextCursor cursor(document());
+    cursor.setPosition(offset);
+    const QRect caret = cursorRect(cursor).translated(viewport()->pos());
+    const QChar c = document()->characterAt(offset);
+    return {caret.x(), caret.y(), fontMetrics().horizontalAdvance(c), caret.height()};
+}
+
 void TMemo::undoChecked(bool redo)
 {
     const qsizetype before = textLength();
     redo ? document()->redo() : document()->undo();
     if (textLength() > before && entryroom::overfull(this)) {
-        QApplication::beep();
+        bell::ring();
         redo ? document()->undo() : document()->redo();
     }
     ensureCursorVisible();
@@ -337,7 +378,7 @@ void TMemo::dropEvent(QDropEvent* event)
 {
     m_dragged = insertedForm(event->mimeData());
     if (!dropFits(*event)) {
-        QApplication::beep();
+        bell::ring();
         // Ignored, the drop is no move: the source keeps its text.
         event->ignore();
         QDragLeaveEvent leave;
@@ -353,16 +394,10 @@ void TMemo::dropEvent(QDropEvent* event)
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
     // Qt's own menu, its undo and redo taking the memo's checked path.
-    QMenu* menu = createStandardContextMenu(event->pos());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const bool redo : {false, true}) {
-        if (auto* action = menu->findChild<QAction*>(QLatin1String(redo ? "edit-redo" : "edit-undo"))) {
-            // Qt's own undo is connected to the memo's inner text control.
-            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this, redo] { undoChecked(redo); });
-        }
-    }
-    menu->popup(event->globalPos());
+    using editmenu::Step;
+    editmenu::popup(
+        createStandardContextMenu(event->pos()), event->globalPos(),
+        {{Step::Undo, [this] { undoChecked(false); }}, {Step::Redo, [this] { undoChecked(true); }}});
 }
 
 Qt::Alignment TMemo::alignment() const

@@ -2,14 +2,17 @@
 #include <QPlainTextEdit>
 #include <functional>
 
+#include "platform/controls/textentry.h"
+
 // A multi-line memo. Its text, as read and set, has CR LF line breaks; the breaks of word
 // wrapping are not part of it. A lone LF inside a line is kept as a line separator of the
 // document, so it comes back as it went in. Typing and pasting stop at the typing limit,
 // counting a line break as 2; texts the program sets are kept whole, all of it in view by
 // scrolling. Every way the user adds text (keys with any modifiers, input methods, the
 // clipboard, drops) passes one check, the text boxes' rule; a refused addition beeps and changes
-// nothing, and a refused drop leaves the dragged text where it was.
-class TMemo : public QPlainTextEdit
+// nothing, and a refused drop leaves the dragged text where it was. An assistive technology's
+// edits pass the same check; to it a line break is one character, "\n".
+class TMemo : public QPlainTextEdit, public TextEntry
 {
     Q_OBJECT
     Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
@@ -40,6 +43,10 @@ public:
 
     int typingLimit() const { return m_typingLimit; }
     void setTypingLimit(int limit) { m_typingLimit = limit; }
+
+    bool enter(int start, int end, const QString& text) override;
+    QString shownText() const override;
+    QRect characterRect(int offset) const override;
 
     // How the lines stand between the memo's edges, and the room around them.
     Qt::Alignment alignment() const;

@@ -4,6 +4,8 @@
 
 #include <QEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
 
 namespace boxicons {
 namespace {
@@ -24,17 +26,26 @@ QString drawingOf(QStyle::StandardPixmap picture)
     }
 }
 
-// Qt tells a window's widgets that the window moved to another screen by ScreenChangeInternal;
-// setting a box's icon again draws it at the box's pixel ratio there.
+// Setting a box's icon again draws it at the pixel ratio of the box's screen.
+void redraw(QMessageBox* box)
+{
+    if (box->icon() != QMessageBox::NoIcon)
+        box->setIcon(box->icon());
+}
+
+// A box's window is there once the box is shown, and may be a new one each time it is shown.
 class ScreenFollower : public QObject
 {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) {
-            auto* box = static_cast<QMessageBox*>(watched);
-            if (box->icon() != QMessageBox::NoIcon)
-                box->setIcon(box->icon());
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* box = static_cast<QMessageBox*>(watched);
+        if (QWindow* window = box->windowHandle()) {
+            QObject::disconnect(window, &QWindow::screenChanged, box, nullptr);
+            QObject::connect(window, &QWindow::screenChanged, box, [box] { redraw(box); });
+            redraw(box);
         }
         return false;
     }
@@ -69,6 +80,8 @@ void followScreen(QWidget* widget)
 void stopFollowingScreen(QWidget* widget)
 {
     widget->removeEventFilter(&follower());
+    if (QWindow* window = widget->windowHandle())
+        QObject::disconnect(window, &QWindow::screenChanged, widget, nullptr);
 }
 
 } // namespace boxicons

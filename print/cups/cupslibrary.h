@@ -5,6 +5,7 @@
 // twenty libraries it needs in turn (encryption, Kerberos, service discovery) would be loaded
 // and relocated at every start, for a command most runs never use.
 #define OLMA_CUPS_FUNCTIONS(X)                                                                               \
+    X(cupsAddOption)                                                                                         \
     X(cupsCancelDestJob)                                                                                     \
     X(cupsCopyDestInfo)                                                                                      \
     X(cupsCreateDestJob)                                                                                     \
@@ -14,10 +15,10 @@
     X(cupsFinishDestDocument)                                                                                \
     X(cupsFreeDestInfo)                                                                                      \
     X(cupsFreeDests)                                                                                         \
-    X(cupsGetDefault2)                                                                                       \
+    X(cupsFreeOptions)                                                                                       \
+    X(cupsGetNamedDest)                                                                                      \
     X(cupsGetDestMediaByName)                                                                                \
     X(cupsGetDestMediaDefault)                                                                               \
-    X(cupsGetNamedDest)                                                                                      \
     X(cupsGetOption)                                                                                         \
     X(cupsLastError)                                                                                         \
     X(cupsLastErrorString)                                                                                   \

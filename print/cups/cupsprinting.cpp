@@ -19,7 +19,8 @@ JobOutcome printRecordedForm(const QPicture& picture, std::chrono::milliseconds 
     QTemporaryFile document(folder + QStringLiteral("/olmareg-page-XXXXXX.pdf"));
     if (folder.isEmpty() || !document.open() || !drawPdfPage(picture, paper, document) || !document.seek(0))
         throw PrinterError::invalidPrinter();
-    return scheduler.print(document);
+    // The job has no name of its own: the window's Print names no document.
+    return scheduler.print(document, QString());
 }
 
 Paper defaultPrinterPaper(std::chrono::milliseconds patience)
@@ -29,10 +30,10 @@ Paper defaultPrinterPaper(std::chrono::milliseconds patience)
     return scheduler.defaultPaper();
 }
 
-JobOutcome printPdfDocument(QIODevice& pdf, std::chrono::milliseconds patience)
+JobOutcome printPdfDocument(QIODevice& pdf, const QString& title, std::chrono::milliseconds patience)
 {
     const std::atomic_bool never = false;
     SchedulerSession scheduler(patience, never);
     scheduler.defaultPaper();
-    return scheduler.print(pdf);
+    return scheduler.print(pdf, title);
 }

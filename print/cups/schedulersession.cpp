@@ -1,6 +1,7 @@
 #include "print/cups/schedulersession.h"
 
 #include "print/cups/cupslibrary.h"
+#include "print/plainpaper.h"
 #include "print/printererror.h"
 
 #include <QIODevice>
@@ -64,22 +65,88 @@ bool hasReason(ipp_t* response, const char* reason)
     ipp_attribute_t* reasons = cups().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
     return reasons && cups().ippContainsString(reasons, reason);
 }
+
+int integerOf(ipp_t* response, const char* name, ipp_tag_t tag)
+{
+    ipp_attribute_t* attribute = cups().ippFindAttribute(response, name, tag);
+    return attribute ? cups().ippGetInteger(attribute, 0) : 0;
+}
+
+ipp_t* requestAbout(ipp_op_t operation, const char* uriName, const char* uri)
+{
+    ipp_t* request = cups().ippNewRequest(operation);
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri);
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        cups().cupsUser());
+    return request;
+}
+
+// The form is drawn at its size on the page: whatever the queue's defaults say of scaling and of
+// pages per sheet, it prints as drawn. Copies and sides are the user's (lpoptions), or else the
+// queue's, as lp sends them.
+int jobOptions(const cups_dest_t& dest, cups_option_t** options)
+{
+    int count = 0;
+    count = cups().cupsAddOption("number-up", "1", count, options);
+    count = cups().cupsAddOption("print-scaling", "none", count, options);
+    count = cups().cupsAddOption("fit-to-page", "false", count, options);
+    for (const char* name : {"copies", "sides"}) {
+        if (const char* value = cups().cupsGetOption(name, dest.num_options, dest.options))
+            count = cups().cupsAddOption(name, value, count, options);
+    }
+    return count;
+}
+
+QString noDataTaken(std::chrono::milliseconds patience)
+{
+    return QStringLiteral("The printer took no data for %1 s")
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(patience).count());
+}
 } // namespace
 
 // The paper the queue prints on when a job names none: its "media-default", with the printable
-// area the printer gives that size. libcups's own choice of a default falls back on the
-// locale's paper, not the queue's.
-bool SchedulerSession::defaultMedia(cups_dinfo_t* info, cups_size_t& size) const
+// area the printer gives that size.
+bool SchedulerSession::namedDefaultMedia(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) const
 {
-    ipp_attribute_t* media = cups().cupsFindDestDefault(m_http, m_dest, info, "media");
+    ipp_attribute_t* media = cups().cupsFindDestDefault(m_http, dest, info, "media");
     const char* name = media ? cups().ippGetString(media, 0, nullptr) : nullptr;
-    return (name &&
-            cups().cupsGetDestMediaByName(m_http, m_dest, info, name, CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
-           cups().cupsGetDestMediaDefault(m_http, m_dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+    return name && cups().cupsGetDestMediaByName(m_http, dest, info, name, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+}
+
+// libcups's own choice of a default falls back on the locale's paper, not the queue's: it comes
+// after the members' paper of a class.
+bool SchedulerSession::defaultMedia(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size)
+{
+    return namedDefaultMedia(dest, info, size) || firstMemberMedia(size) ||
+           cups().cupsGetDestMediaDefault(m_http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+}
+
+// A class tells no paper of its own: its members print its jobs, on theirs.
+bool SchedulerSession::firstMemberMedia(cups_size_t& size)
+{
+    const char* uri = cups().cupsGetOption("printer-uri-supported", m_dest->num_options, m_dest->options);
+    if (!uri)
+        return false;
+    ipp_t* request = requestAbout(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", uri);
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                        "member-names");
+    ipp_t* response = cups().cupsDoRequest(connection(), request, "/");
+    ipp_attribute_t* members = cups().ippFindAttribute(response, "member-names", IPP_TAG_NAME);
+    cups_dest_t* member =
+        members ? cups().cupsGetNamedDest(connection(), cups().ippGetString(members, 0, nullptr), nullptr)
+                : nullptr;
+    cups().ippDelete(response);
+    if (!member)
+        return false;
+    cups_dinfo_t* info = cups().cupsCopyDestInfo(connection(), member);
+    const bool known = info && namedDefaultMedia(member, info, size);
+    cups().cupsFreeDestInfo(info);
+    cups().cupsFreeDests(1, member);
+    return known;
 }
 
 SchedulerSession::SchedulerSession(std::chrono::milliseconds patience, const std::atomic_bool& abandoned)
-    : m_deadline(Clock::now() + patience), m_abandoned(abandoned), m_watch(abandoned)
+    : m_patience(patience), m_deadline(Clock::now() + patience), m_abandoned(abandoned), m_watch(abandoned)
 {
     m_http = cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr, AF_UNSPEC,
                                  cups().cupsEncryption(), 1, int(patience.count()), nullptr);
@@ -139,6 +206,12 @@ const char* SchedulerSession::noPassword(const char*, http_t*, const char*, cons
     return nullptr;
 }
 
+// The patience counts again from now: the scheduler answered, or took data.
+void SchedulerSession::progressed()
+{
+    m_deadline = Clock::now() + m_patience;
+}
+
 bool SchedulerSession::outOfTime() const
 {
     if (m_cancelDeadline)
@@ -148,37 +221,48 @@ bool SchedulerSession::outOfTime() const
 
 void SchedulerSession::fail(const QString& fallback) const
 {
+    throw failure(fallback);
+}
+
+PrinterError SchedulerSession::failure(const QString& fallback) const
+{
     // A wait given up on timed out, whatever the connection it was cut from says.
     if (outOfTime())
-        throw PrinterError(QString::fromLocal8Bit(std::strerror(ETIMEDOUT)));
+        return PrinterError(QString::fromLocal8Bit(std::strerror(ETIMEDOUT)));
     // After a lost connection (a scheduler that crashed) the connection knows what happened:
     // libcups then names the errno of the moment, which later calls may have overwritten
     // ("Success").
     const int error = cups().httpError(m_http);
     const QString said = lastSchedulerError();
-    if (error != 0 && cups().cupsLastError() == IPP_STATUS_ERROR_INTERNAL && isSystemErrorText(said))
-        throw PrinterError(QString::fromLocal8Bit(std::strerror(error)));
-    throw PrinterError(said.isEmpty() ? fallback : said);
+    const ipp_status_t status = cups().cupsLastError();
+    if (error != 0 && (status <= IPP_STATUS_OK_CONFLICTING ||
+                       (status == IPP_STATUS_ERROR_INTERNAL && isSystemErrorText(said))))
+        return PrinterError(QString::fromLocal8Bit(std::strerror(error)));
+    return PrinterError(said.isEmpty() ? fallback : said);
 }
 
 Paper SchedulerSession::defaultPaper()
 {
-    // Asked for no name, libcups says "No default destination." after any failure, a lost
-    // connection too: the default's name is asked for first, where a failure keeps its words.
-    const char* name = cups().cupsGetDefault2(connection());
-    m_dest = name ? cups().cupsGetNamedDest(connection(), name, nullptr) : nullptr;
+    // Asked for no name, libcups takes the default as lp does (PRINTER or LPDEST, the user's
+    // lpoptions, the scheduler's default) and merges the user's options in. The destinations
+    // listed all at once would lose the scheduler's default to a user's options for it.
+    m_dest = cups().cupsGetNamedDest(connection(), nullptr, nullptr);
     if (!m_dest) {
-        // A scheduler that did not answer is not a missing printer.
-        if (outOfTime() || cups().httpError(m_http) != 0 || isSchedulerFault(cups().cupsLastError()))
+        // A scheduler that did not answer is not a missing printer. After a lost connection
+        // libcups names only the missing default: the connection knows what happened.
+        if (!outOfTime() && cups().httpError(m_http) != 0)
+            throw PrinterError(QString::fromLocal8Bit(std::strerror(cups().httpError(m_http))));
+        if (outOfTime() || isSchedulerFault(cups().cupsLastError()))
             fail(PrinterError::noDefaultPrinter().message());
         throw PrinterError::noDefaultPrinter();
     }
+    progressed();
     const char* printerState = cups().cupsGetOption("printer-state", m_dest->num_options, m_dest->options);
     m_stoppedBefore = printerState && std::atoi(printerState) == IPP_PSTATE_STOPPED;
     m_info = cups().cupsCopyDestInfo(connection(), m_dest);
     cups_dinfo_t* info = m_info;
     cups_size_t size{};
-    const bool known = info && defaultMedia(info, size);
+    bool known = info && defaultMedia(m_dest, info, size);
     ipp_attribute_t* resolution =
         info ? cups().cupsFindDestDefault(m_http, m_dest, info, "printer-resolution") : nullptr;
     int xdpi = 0;
@@ -189,54 +273,131 @@ Paper SchedulerSession::defaultPaper()
     // Without the printer's answer (a refusal, a lost connection) its words are what is known.
     if (!info || outOfTime())
         fail(PrinterError::invalidPrinter().message());
-    if (!known)
-        throw PrinterError::invalidPrinter();
-    const QPageSize page(QSizeF(millimetres(size.width), millimetres(size.length)), QPageSize::Millimeter,
-                         QString::fromUtf8(size.media), QPageSize::ExactMatch);
-    const QMarginsF margins(millimetres(size.left), millimetres(size.top), millimetres(size.right),
-                            millimetres(size.bottom));
-    Paper paper;
-    paper.layout = QPageLayout(page, QPageLayout::Portrait, margins, QPageLayout::Millimeter);
-    paper.dotsPerInch = xdpi <= 0 ? 1200 : units == IPP_RES_PER_CM ? qRound(xdpi * 2.54) : xdpi;
+    progressed();
+    // A raw queue passes the page on as it is, to a printer nobody described.
+    Paper paper = localePaper();
+    if (known) {
+        const QPageSize page(QSizeF(millimetres(size.width), millimetres(size.length)), QPageSize::Millimeter,
+                             QString::fromUtf8(size.media), QPageSize::ExactMatch);
+        const QMarginsF margins(millimetres(size.left), millimetres(size.top), millimetres(size.right),
+                                millimetres(size.bottom));
+        paper.layout = QPageLayout(page, QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+    }
+    if (xdpi > 0)
+        paper.dotsPerInch = units == IPP_RES_PER_CM ? qRound(xdpi * 2.54) : xdpi;
     return paper;
 }
 
-JobOutcome SchedulerSession::print(QIODevice& pdf)
+JobOutcome SchedulerSession::print(QIODevice& pdf, const QString& title)
 {
-    return follow(submit(pdf));
+    return follow(submit(pdf, title));
 }
 
-int SchedulerSession::submit(QIODevice& pdf)
+int SchedulerSession::submit(QIODevice& pdf, const QString& title)
 {
+    cups_option_t* options = nullptr;
+    const int optionCount = jobOptions(*m_dest, &options);
     int jobId = 0;
-    if (cups().cupsCreateDestJob(connection(), m_dest, m_info, &jobId, "", 0, nullptr) >
-            IPP_STATUS_OK_CONFLICTING ||
-        jobId <= 0)
+    const ipp_status_t created = cups().cupsCreateDestJob(connection(), m_dest, m_info, &jobId,
+                                                          title.toUtf8().constData(), optionCount, options);
+    cups().cupsFreeOptions(optionCount, options);
+    if (created > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
         fail(PrinterError::invalidPrinter().message());
-    http_status_t status =
-        cups().cupsStartDestDocument(connection(), m_dest, m_info, jobId, "", CUPS_FORMAT_PDF, 0, nullptr, 1);
-    char buffer[32768];
-    qint64 read = 0;
-    while (status == HTTP_STATUS_CONTINUE && !outOfTime() && (read = pdf.read(buffer, sizeof buffer)) > 0)
-        status = cups().cupsWriteRequestData(connection(), buffer, size_t(read));
-    if (status == HTTP_STATUS_CONTINUE && !outOfTime() && pdf.atEnd() &&
-        cups().cupsFinishDestDocument(connection(), m_dest, m_info) <= IPP_STATUS_OK_CONFLICTING)
-        return jobId;
+    progressed();
     // A job that did not get its whole document must not wait in the queue for the rest.
     try {
-        fail(PrinterError::invalidPrinter().message());
+        const qint64 bytes = upload(pdf, jobId);
+        confirm(jobId, bytes);
     } catch (...) {
         cancel(jobId);
         throw;
     }
+    return jobId;
+}
+
+// Sends the whole document and returns its size. The scheduler's refusal, and a document that did
+// not get through, are raised. An answer lost with the connection (a scheduler restarted as the
+// document ended) is not: the scheduler may hold the document all the same.
+qint64 SchedulerSession::upload(QIODevice& pdf, int jobId)
+{
+    http_status_t status =
+        cups().cupsStartDestDocument(connection(), m_dest, m_info, jobId, "", CUPS_FORMAT_PDF, 0, nullptr, 1);
+    char buffer[32768];
+    qint64 read = 0;
+    qint64 sent = 0;
+    while (status == HTTP_STATUS_CONTINUE && !outOfTime() && (read = pdf.read(buffer, sizeof buffer)) > 0) {
+        status = cups().cupsWriteRequestData(connection(), buffer, size_t(read));
+        // A scheduler that stops taking the document in (hung, or its link gone) is given up on
+        // from the last data it took.
+        if (status != HTTP_STATUS_CONTINUE && outOfTime() && !m_abandoned.load())
+            throw PrinterError(noDataTaken(m_patience));
+        sent += read;
+        progressed();
+    }
+    if (status != HTTP_STATUS_CONTINUE || outOfTime() || !pdf.atEnd())
+        fail(PrinterError::invalidPrinter().message());
+    if (cups().cupsFinishDestDocument(connection(), m_dest, m_info) <= IPP_STATUS_OK_CONFLICTING) {
+        progressed();
+        return sent;
+    }
+    if (outOfTime() || cups().httpError(m_http) == 0)
+        fail(PrinterError::invalidPrinter().message());
+    m_lostAnswer = failure(PrinterError::invalidPrinter().message());
+    return sent;
+}
+
+// The job is in the scheduler's hands only once the scheduler says it holds the whole document
+// (it has the document and its size, or prints or printed it). Without its answer to the document
+// (a restart) it is asked again until the time runs out; a job restarted without its document,
+// or lost, did not get it, whatever became of the answer.
+void SchedulerSession::confirm(int jobId, qint64 bytes)
+{
+    char uri[1024];
+    cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                            cups().ippPort(), "/jobs/%d", jobId);
+    while (!outOfTime()) {
+        ipp_t* response = cups().cupsDoRequest(
+            connection(), requestAbout(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri), "/jobs/");
+        const ipp_status_t answer = cups().cupsLastError();
+        if (!response && answer != IPP_STATUS_ERROR_NOT_FOUND) {
+            // No answer: the scheduler is on its way back, perhaps.
+            QThread::msleep(100);
+            continue;
+        }
+        const auto state = ipp_jstate_t(integerOf(response, "job-state", IPP_TAG_ENUM));
+        const int documents = integerOf(response, "number-of-documents", IPP_TAG_INTEGER);
+        const int kilobytes = integerOf(response, "job-k-octets", IPP_TAG_INTEGER);
+        cups().ippDelete(response);
+        if (state >= IPP_JSTATE_PROCESSING || (documents > 0 && kilobytes >= bytes / 1024)) {
+            progressed();
+            return;
+        }
+        break;
+    }
+    // Without the scheduler's answer, the words of the connection that lost it.
+    if (outOfTime() && m_lostAnswer)
+        throw *m_lostAnswer;
+    if (outOfTime())
+        fail(PrinterError::invalidPrinter().message());
+    throw PrinterError(QStringLiteral("The print scheduler did not receive the whole document"));
 }
 
 // The cancel has a short time of its own, from now, also after the time limit, and goes on when
-// the window was closed: it keeps a job without its whole document out of the queue.
+// the window was closed: it keeps a job without its whole document out of the queue. A scheduler
+// that lost the connection may be restarting: it is also given the rest of the time limit to
+// come back.
 void SchedulerSession::cancel(int jobId)
 {
-    m_cancelDeadline = Clock::now() + CancelTime;
-    cups().cupsCancelDestJob(connection(), m_dest, jobId);
+    const bool lost = !outOfTime() && cups().httpError(m_http) != 0;
+    m_cancelDeadline = std::max(Clock::now() + CancelTime, lost ? m_deadline : Clock::time_point());
+    while (!outOfTime()) {
+        const ipp_status_t status = cups().cupsCancelDestJob(connection(), m_dest, jobId);
+        // Cancelled, gone, printed meanwhile, or refused: only a scheduler not reached is asked
+        // again.
+        if (status < IPP_STATUS_ERROR_INTERNAL)
+            return;
+        QThread::msleep(100);
+    }
 }
 
 // A backend that fails does so as soon as the job reaches it: the job is watched for a few
@@ -250,13 +411,10 @@ JobOutcome SchedulerSession::follow(int jobId)
     cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
                             cups().ippPort(), "/jobs/%d", jobId);
     while (Clock::now() < until && !m_abandoned.load()) {
-        ipp_t* request = cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-        cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                            cups().cupsUser());
-        ipp_t* response = cups().cupsDoRequest(connection(), request, "/jobs/");
+        ipp_t* response = cups().cupsDoRequest(
+            connection(), requestAbout(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri), "/jobs/");
         if (!response)
-            return outcome; // the job is in the scheduler's hands; only watching it failed
+            return outcome; // the job is in the scheduler's hands, confirmed; only watching it failed
         const auto state = ipp_jstate_t(
             cups().ippGetInteger(cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
         const QString message = textOf(response, "job-state-message");

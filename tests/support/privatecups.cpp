@@ -19,6 +19,7 @@ dir=${DEVICE_URI#capture:}
 part="$dir/.job-$1"
 if [ -n "$6" ]; then cat "$6" >"$part" || exit 1; else cat >"$part" || exit 1; fi
 printf '%s' "$3" >"$dir/job-$1.title"
+printf '%s\n%s\n%s' "$PRINTER" "$4" "$5" >"$dir/job-$1.ticket"
 mv "$part" "$dir/job-$1.pdf"
 )";
 
@@ -133,6 +134,8 @@ void PrivateCups::writeConfiguration()
     for (const char* systemBin : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
         QFile::link(QStringLiteral(OLMA_CUPS_SERVERBIN "/") + QString::fromLatin1(systemBin),
                     path(QStringLiteral("bin/") + QString::fromLatin1(systemBin)));
+    // The system's IPP backend, for driverless printers.
+    QFile::link(QStringLiteral(OLMA_CUPS_SERVERBIN "/backend/ipp"), path(QStringLiteral("bin/backend/ipp")));
     writeFile(path(QStringLiteral("bin/backend/capture")), CaptureBackend, Searchable);
     writeFile(path(QStringLiteral("bin/backend/failing")), FailingBackend, Searchable);
 
@@ -218,6 +221,11 @@ void PrivateCups::useInThisProcess() const
 
 bool PrivateCups::addDefaultCapturePrinter(PaperDefault paper)
 {
+    return addCapturePrinter(QStringLiteral("capture"), paper) && setDefault(QStringLiteral("capture"));
+}
+
+bool PrivateCups::addCapturePrinter(const QString& name, PaperDefault paper)
+{
     const QStringList paperOptions =
         paper == PaperDefault::A4 ? QStringList{QStringLiteral("-o"), QStringLiteral("PageSize=A4")}
         : paper == PaperDefault::A5
@@ -225,11 +233,52 @@ bool PrivateCups::addDefaultCapturePrinter(PaperDefault paper)
                           QStringLiteral("media-default=iso_a5_148x210mm")}
             : QStringList{QStringLiteral("-o"), QStringLiteral("PageSize-default=Letter"),
                           QStringLiteral("-o"), QStringLiteral("media-default=na_letter_8.5x11in")};
-    return admin(QStringList{QStringLiteral("-p"), QStringLiteral("capture"), QStringLiteral("-E"),
-                             QStringLiteral("-v"), QStringLiteral("capture:") + path(QStringLiteral("out")),
-                             QStringLiteral("-P"), CapturePrinterDescription} +
-                 paperOptions) &&
-           admin({QStringLiteral("-d"), QStringLiteral("capture")});
+    return admin(QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                             QStringLiteral("capture:") + path(QStringLiteral("out")), QStringLiteral("-P"),
+                             CapturePrinterDescription} +
+                 paperOptions);
+}
+
+bool PrivateCups::addIppEverywhereQueue(const QString& name, const QString& uri)
+{
+    return admin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
+                  QStringLiteral("-m"), QStringLiteral("everywhere")});
+}
+
+bool PrivateCups::addRawCaptureQueue(const QString& name)
+{
+    return admin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("capture:") + path(QStringLiteral("out")), QStringLiteral("-m"),
+                  QStringLiteral("raw")});
+}
+
+bool PrivateCups::addClass(const QString& name, const QStringList& members)
+{
+    for (const QString& member : members) {
+        if (!admin({QStringLiteral("-p"), member, QStringLiteral("-c"), name}))
+            return false;
+    }
+    return tool(QStringLiteral("cupsenable"), {name}) && tool(QStringLiteral("cupsaccept"), {name});
+}
+
+bool PrivateCups::setDefault(const QString& name)
+{
+    return admin({QStringLiteral("-d"), name});
+}
+
+bool PrivateCups::setQueueDefaults(const QString& name, const QStringList& options)
+{
+    QStringList arguments{QStringLiteral("-p"), name};
+    for (const QString& option : options)
+        arguments << QStringLiteral("-o") << option;
+    return admin(arguments);
+}
+
+bool PrivateCups::setUserOptions(const QByteArray& lpoptions)
+{
+    const QString folder = path(QStringLiteral("client/.cups"));
+    return QDir().mkpath(folder) && writeFile(folder + QStringLiteral("/lpoptions"), lpoptions,
+                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool PrivateCups::addDefaultFailingPrinter(ErrorPolicy policy)
@@ -268,12 +317,12 @@ QStringList PrivateCups::queuedJobs()
 
 bool PrivateCups::removePrinters()
 {
+    QFile::remove(path(QStringLiteral("client/.cups/lpoptions")));
+    // A class goes with its last member.
     const QString printers = run(QStringLiteral("lpstat"), {QStringLiteral("-e")});
-    for (const QString& name : printers.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!admin({QStringLiteral("-x"), name}))
-            return false;
-    }
-    return true;
+    for (const QString& name : printers.split(u'\n', Qt::SkipEmptyParts))
+        admin({QStringLiteral("-x"), name});
+    return run(QStringLiteral("lpstat"), {QStringLiteral("-e")}).isEmpty();
 }
 
 QStringList PrivateCups::receivedDocuments() const
@@ -301,6 +350,15 @@ QString PrivateCups::titleOf(const QString& job)
 {
     QFile title(QString(job).replace(QStringLiteral(".pdf"), QStringLiteral(".title")));
     return title.open(QIODevice::ReadOnly) ? QString::fromUtf8(title.readAll()) : QStringLiteral("(none)");
+}
+
+PrivateCups::JobTicket PrivateCups::ticketOf(const QString& job)
+{
+    QFile file(QString(job).replace(QStringLiteral(".pdf"), QStringLiteral(".ticket")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    return {lines.value(0), lines.value(1).toInt(), lines.value(2)};
 }
 
 QString PrivateCups::errorLog() const

@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 
 // A CUPS scheduler of the test's own: its configuration, spool and socket live in a temporary
-// folder, and its one possible printer hands every job to the test as a file. The machine's
-// scheduler and printers are never touched. The scheduler stops with this object, and with the
+// folder, and its capture printers hand every job to the test as a file (a driverless queue
+// passes it on to a printer of the test's own). The machine's scheduler and printers are never
+// touched. The scheduler stops with this object, and with the
 // test process should that die first.
 class PrivateCups
 {
@@ -28,6 +29,20 @@ public:
     // (8.5 x 11 in) or A5 (5.83 x 8.27 in) whose printable area starts 0.25 in from the left edge
     // and 0.5 in from the top; on A5 it is 5.33 x 7.26 in.
     bool addDefaultCapturePrinter(PaperDefault paper = PaperDefault::A4);
+    // Another printer like "capture", not the default.
+    bool addCapturePrinter(const QString& name, PaperDefault paper = PaperDefault::A4);
+    // A driverless queue for the IPP Everywhere printer at `uri`, set up from what it says of
+    // itself.
+    bool addIppEverywhereQueue(const QString& name, const QString& uri);
+    // A raw queue: the backend gets each document as it was sent.
+    bool addRawCaptureQueue(const QString& name);
+    // A class of the printers named, enabled and accepting jobs.
+    bool addClass(const QString& name, const QStringList& members);
+    bool setDefault(const QString& name);
+    // Defaults of a queue ("number-up-default=2"), as an administrator sets them.
+    bool setQueueDefaults(const QString& name, const QStringList& options);
+    // The user's own lpoptions (in the private HOME), as `lpoptions` writes them.
+    bool setUserOptions(const QByteArray& lpoptions);
     // What a queue does when its backend fails a job: give up on the job, or stop the queue and
     // keep the job in it.
     enum class ErrorPolicy { AbortJob, StopPrinter };
@@ -55,6 +70,15 @@ public:
     QStringList printedJobs(int timeoutMs = 30000);
     // The title the job had at the scheduler.
     static QString titleOf(const QString& job);
+    // The queue that printed the job, the copies asked for and the job's options, as its backend
+    // was told them.
+    struct JobTicket
+    {
+        QString queue;
+        int copies = 0;
+        QString options;
+    };
+    static JobTicket ticketOf(const QString& job);
     QString errorLog() const;
 
 private:

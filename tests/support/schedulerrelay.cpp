@@ -39,11 +39,11 @@ bool sendAll(int fd, QByteArrayView data)
     return true;
 }
 
-// What one read brings, empty at the end of the stream or on an error.
-QByteArray received(int fd)
+// What one read of at most `most` bytes brings, empty at the end of the stream or on an error.
+QByteArray received(int fd, qsizetype most = 65536)
 {
     char buffer[65536];
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    const ssize_t n = ::recv(fd, buffer, size_t(std::min<qsizetype>(most, sizeof buffer)), 0);
     return n > 0 ? QByteArray(buffer, n) : QByteArray();
 }
 
@@ -88,6 +88,20 @@ void SchedulerRelay::holdAnswers(std::chrono::milliseconds hold, const QByteArra
     m_marker = marker;
 }
 
+void SchedulerRelay::limitRequests(int bytesPerSecond)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_bytesPerSecond = bytesPerSecond;
+}
+
+void SchedulerRelay::breakRequest(const QByteArray& marker, Break how, qsizetype bytes)
+{
+    const std::scoped_lock lock(m_mutex);
+    m_breakMarker = marker;
+    m_break = how;
+    m_breakAfter = bytes;
+}
+
 void SchedulerRelay::acceptConnections(const std::stop_token& stop)
 {
     while (!stop.stop_requested()) {
@@ -116,23 +130,65 @@ void SchedulerRelay::relay(int client, const std::stop_token& stop)
     QByteArray requestTail; // the end of the request so far, for a marker split over two reads
     bool holdNextAnswer = false;
     Clock::time_point heldUntil{}; // the body waits until then
+    // Of the request to break: the bytes passed since its marker.
+    bool breaking = false;
+    qsizetype sinceBreakMarker = 0;
+    bool reading = true;
+    double allowance = 0; // bytes a slow link may pass now
+    Clock::time_point lastTick = Clock::now();
     while (clientOpen && (schedulerOpen || !answer.isEmpty()) && !stop.stop_requested()) {
-        pollfd ends[2] = {{client, POLLIN, 0}, {schedulerOpen ? scheduler : -1, POLLIN, 0}};
+        int rate = 0;
+        {
+            const std::scoped_lock lock(m_mutex);
+            rate = m_bytesPerSecond;
+        }
+        const Clock::time_point now = Clock::now();
+        allowance = std::min(allowance + rate * std::chrono::duration<double>(now - lastTick).count(),
+                             double(std::max(rate, 1)));
+        lastTick = now;
+        const bool mayRead = reading && (rate == 0 || allowance >= 1);
+        pollfd ends[2] = {{mayRead ? client : -1, POLLIN, 0}, {schedulerOpen ? scheduler : -1, POLLIN, 0}};
         ::poll(ends, 2, int(Tick.count()));
         if (ends[0].revents != 0) {
-            const QByteArray request = received(client);
+            const QByteArray request = received(client, rate == 0 ? 65536 : qsizetype(allowance));
+            allowance -= double(request.size());
             clientOpen = !request.isEmpty();
-            schedulerOpen = schedulerOpen && sendAll(scheduler, request);
             const std::scoped_lock lock(m_mutex);
             const QByteArray seen = requestTail + request;
             holdNextAnswer =
                 holdNextAnswer || (m_hold > 0ms && (m_marker.isEmpty() || seen.contains(m_marker)));
-            requestTail = seen.right(std::max<qsizetype>(m_marker.size() - 1, 0));
+            if (!breaking && !m_breakMarker.isEmpty() && seen.contains(m_breakMarker)) {
+                breaking = true;
+                // The bytes of this read before the marker count as less than none.
+                sinceBreakMarker = -std::max<qsizetype>(seen.indexOf(m_breakMarker) - requestTail.size(), 0);
+                m_breakMarker.clear();
+            }
+            qsizetype passed = request.size();
+            const bool breakNow =
+                breaking && m_break != Break::LoseAnswer && sinceBreakMarker + request.size() >= m_breakAfter;
+            if (breakNow)
+                passed = m_breakAfter - sinceBreakMarker;
+            sinceBreakMarker += request.size();
+            schedulerOpen = schedulerOpen && sendAll(scheduler, request.left(passed));
+            requestTail =
+                seen.right(std::max<qsizetype>(std::max(m_marker.size(), m_breakMarker.size()) - 1, 0));
+            if (breakNow) {
+                ++m_broken;
+                if (m_break == Break::Close)
+                    break;
+                reading = false;
+            }
         }
         if (ends[1].revents != 0) {
             const QByteArray more = received(scheduler);
             schedulerOpen = !more.isEmpty();
             answer += more;
+            // The whole answer to the document came: the connection goes before any of it passes.
+            if (breaking && m_break == Break::LoseAnswer && answer.contains("\r\n\r\n") &&
+                !isInterim(answer.left(answer.indexOf("\r\n\r\n") + 4))) {
+                ++m_broken;
+                break;
+            }
         }
         if (Clock::now() < heldUntil)
             continue;

@@ -11,8 +11,9 @@
 #include <thread>
 
 // A relay on a socket of its own in front of the private scheduler, for the scheduler of a busy
-// machine: it can hold an answer back after its header (status line and fields), before its
-// body. Each connection is relayed on a thread of its own, so holding one answer delays no other
+// machine or behind a slow or broken link: it can hold an answer back after its header (status
+// line and fields), before its body, pass requests slowly, and break the connection of a request
+// partway. Each connection is relayed on a thread of its own, so holding one answer delays no other
 // connection. The relay stops with this object.
 class SchedulerRelay
 {
@@ -31,6 +32,15 @@ public:
     void holdAnswers(std::chrono::milliseconds hold, const QByteArray& marker = {});
     // How many answers were held back so far, the one being held included.
     int answersHeld() const { return m_held.load(); }
+    // From now on passes at most `bytesPerSecond` of the requests of each connection.
+    void limitRequests(int bytesPerSecond);
+    // What becomes of the connection of the next request that carries `marker`, once `bytes` of it
+    // (counted from the marker) have passed: closed at both ends, never read from again, or
+    // closed as its whole answer comes, without passing it.
+    enum class Break { Close, StopReading, LoseAnswer };
+    void breakRequest(const QByteArray& marker, Break how, qsizetype bytes = 0);
+    // How many connections were broken so far.
+    int broken() const { return m_broken.load(); }
 
 private:
     void acceptConnections(const std::stop_token& stop);
@@ -43,6 +53,11 @@ private:
     std::chrono::milliseconds m_hold{0};
     QByteArray m_marker;
     std::atomic_int m_held{0};
+    int m_bytesPerSecond = 0;
+    QByteArray m_breakMarker;
+    Break m_break = Break::Close;
+    qsizetype m_breakAfter = 0;
+    std::atomic_int m_broken{0};
     std::list<std::jthread> m_connections;
     // Started last and stopped first: it adds to m_connections.
     std::jthread m_acceptor;

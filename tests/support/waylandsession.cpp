@@ -26,7 +26,6 @@ WaylandSession::WaylandSession(QSize output, Compositor compositor) : m_server(o
          tools + QStringList{QStringLiteral("Xvfb"), QStringLiteral("xwd"), QStringLiteral("xdotool")}) {
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
             m_why = QStringLiteral("%1 is not installed").arg(tool);
-            m_missesATool = true;
             return;
         }
     }

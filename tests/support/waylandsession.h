@@ -24,7 +24,6 @@ public:
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
 
-    bool missesATool() const { return m_missesATool; }
     bool isRunning() const { return m_running; }
     QString why() const { return m_why; }
 
@@ -64,7 +63,6 @@ private:
     bool startSway(QSize output, QProcessEnvironment env);
     QString runtimeEntry(const QString& pattern) const;
 
-    bool m_missesATool = false;
     bool m_running = false;
     QString m_why;
     PrivateX m_server;

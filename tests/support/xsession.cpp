@@ -21,7 +21,6 @@ XSession::XSession(QSize screen, PrivateX::Monitors monitors) : m_server(screen,
     for (const char* tool : {"openbox", "xwininfo", "xprop", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             m_why = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
-            m_missesATool = true;
             return;
         }
     }
@@ -29,7 +28,6 @@ XSession::XSession(QSize screen, PrivateX::Monitors monitors) : m_server(screen,
     if (!PrivateX::isAvailable(monitors)) {
         m_why = xvfb ? QStringLiteral("Xvfb is not installed")
                      : QStringLiteral("Xorg, its dummy driver or xrandr is not installed");
-        m_missesATool = true;
         return;
     }
     if (!m_server.isRunning()) {

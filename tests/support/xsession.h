@@ -20,8 +20,7 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // A tool the session needs is not installed: a test is skipped then; why() says which.
-    bool missesATool() const { return m_missesATool; }
+    // False when a tool the session needs is not installed or did not start; why() says which.
     bool isRunning() const { return m_running; }
     QString why() const { return m_why; }
 
@@ -47,7 +46,6 @@ public:
 
 private:
     QProcessEnvironment environment() const;
-    bool m_missesATool = false;
     bool m_running = false;
     QString m_why;
     PrivateX m_server;

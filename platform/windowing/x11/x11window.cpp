@@ -1,9 +1,11 @@
 #include "platform/windowing/x11/x11window.h"
 
+#include "platform/windowing/x11/propertywatch.h"
+
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QList>
 #include <QMargins>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
@@ -46,6 +48,8 @@ public:
         const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
         if (!supported(request))
             return {};
+        // The answer is a property the window manager sets: watched for from before it is asked.
+        PropertyWatch watch(m_window);
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -56,13 +60,14 @@ public:
                        reinterpret_cast<const char*>(&message));
         xcb_flush(m_c);
         const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
-        // The answer is a property the window manager sets; it usually comes within a millisecond.
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        // It usually comes within a millisecond; a window manager silent for a tenth of a second
+        // is taken to give none.
+        const QDeadlineTimer deadline(100);
+        do {
             const QList<quint32> v = cardinals(m_window, extents);
             if (v.size() == 4) // left, right, top, bottom
                 return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-            QThread::msleep(2);
-        }
+        } while (watch.waitForChange(extents, deadline));
         return {};
     }
 
