@@ -2,25 +2,7 @@
 
 #include "fileio/platformerror.h"
 
-#include <QFileDevice>
-#include <QFileInfo>
-#include <cerrno>
-
-void raiseIoError(const QString& path)
-{
-    int err = errno;
-    // Qt refuses a folder itself, without asking the system, and errno tells of an older call.
-    if (QFileInfo(path).isDir())
-        err = EISDIR;
-    throw IoError::fromErrno(err, path);
-}
-
-void raiseIoError(const QIODevice& device)
-{
-    const int err = errno;
-    const auto* file = qobject_cast<const QFileDevice*>(&device);
-    throw IoError::fromErrno(err, file ? file->fileName() : QString());
-}
+// raiseIoError() reads the system's own word for a failure: it lives with the system's calls.
 
 void refuseNameWithNul(const QString& path)
 {

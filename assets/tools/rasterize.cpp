@@ -1,10 +1,16 @@
 // Renders one of the program's SVG drawings to a PNG of the given size, at build time:
 //   rasterize in.svg out.png WIDTH HEIGHT [--16-colours | --crisp]
+// or at a whole multiple of the size the drawing was made for:
+//   rasterize in.svg out.png --scale FACTOR
+// or to a Windows icon file holding one square picture of each size given:
+//   rasterize in.svg out.ico --icon SIZE...
 // With --16-colours every opaque pixel is put to the nearest colour of the classic 16-colour
 // palette and every other pixel is made transparent, as a 16-colour icon with its mask.
 // With --crisp every pixel takes the one colour of the drawing, or the transparency, that covers
 // most of it, as the pixels of a bitmap drawn by hand: no edge is blended.
+#include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -15,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -87,6 +94,57 @@ QImage crisp(QSvgRenderer& svg, const QSize& size)
     return image;
 }
 
+QImage rendered(QSvgRenderer& svg, const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    svg.render(&painter);
+    painter.end();
+    return image;
+}
+
+void appendLittleEndian(QByteArray& out, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// An icon file whose pictures are PNG streams, as Windows takes them since Vista: a header, one
+// directory entry a picture, then the pictures.
+bool writeIcon(QSvgRenderer& svg, const char* path, const std::vector<int>& sizes)
+{
+    QList<QByteArray> pngs;
+    for (const int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!rendered(svg, QSize(size, size)).save(&buffer, "PNG"))
+            return false;
+        pngs.append(png);
+    }
+    QByteArray out;
+    appendLittleEndian(out, 0, 2);
+    appendLittleEndian(out, 1, 2); // an icon, not a cursor
+    appendLittleEndian(out, quint32(sizes.size()), 2);
+    quint32 offset = 6 + 16 * quint32(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const quint32 side = sizes[i] >= 256 ? 0 : quint32(sizes[i]); // 0 stands for 256
+        appendLittleEndian(out, side, 1);
+        appendLittleEndian(out, side, 1);
+        appendLittleEndian(out, 0, 2);  // no palette, reserved
+        appendLittleEndian(out, 1, 2);  // colour planes
+        appendLittleEndian(out, 32, 2); // bits per pixel
+        appendLittleEndian(out, quint32(pngs[qsizetype(i)].size()), 4);
+        appendLittleEndian(out, offset, 4);
+        offset += quint32(pngs[qsizetype(i)].size());
+    }
+    for (const QByteArray& png : pngs)
+        out.append(png);
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.flush();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -100,17 +158,30 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "rasterize: cannot read %s\n", argv[1]);
         return 1;
     }
+    if (std::strcmp(argv[3], "--icon") == 0) {
+        std::vector<int> sizes;
+        for (int i = 4; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+        if (!writeIcon(svg, argv[2], sizes)) {
+            std::fprintf(stderr, "rasterize: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (std::strcmp(argv[3], "--scale") == 0) {
+        if (!rendered(svg, svg.defaultSize() * std::atoi(argv[4])).save(QString::fromLocal8Bit(argv[2]))) {
+            std::fprintf(stderr, "rasterize: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     const QSize size(std::atoi(argv[3]), std::atoi(argv[4]));
     const char* option = argc > 5 ? argv[5] : "";
     QImage image;
     if (std::strcmp(option, "--crisp") == 0) {
         image = crisp(svg, size);
     } else {
-        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        svg.render(&painter);
-        painter.end();
+        image = rendered(svg, size);
     }
     if (std::strcmp(option, "--16-colours") == 0)
         image = toSixteenColours(image);

@@ -1,6 +1,8 @@
+#include "fileio/ioerrors.h"
 #include "fileio/platformerror.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -66,4 +68,20 @@ int IoError::codeForErrno(int err, const QString& path)
 IoError IoError::fromErrno(int err, const QString& path)
 {
     return IoError(codeForErrno(err, path));
+}
+
+void raiseIoError(const QString& path)
+{
+    int err = errno;
+    // Qt refuses a folder itself, without asking the system, and errno tells of an older call.
+    if (QFileInfo(path).isDir())
+        err = EISDIR;
+    throw IoError::fromErrno(err, path);
+}
+
+void raiseIoError(const QIODevice& device)
+{
+    const int err = errno;
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    throw IoError::fromErrno(err, file ? file->fileName() : QString());
 }

@@ -1,7 +1,8 @@
 #include "platform/controls/picture.h"
 
+#include "platform/look/drawing.h"
+
 #include <QPainter>
-#include <QSvgRenderer>
 
 TPicture::TPicture(QWidget* parent) : QWidget(parent) {}
 
@@ -10,21 +11,20 @@ TPicture::~TPicture() = default;
 void TPicture::setSource(const QString& path)
 {
     m_source = path;
-    delete m_renderer;
-    m_renderer = new QSvgRenderer(path, this);
+    m_drawing = std::make_unique<Drawing>(path);
     update();
 }
 
 QSize TPicture::naturalSize() const
 {
-    return m_renderer && m_renderer->isValid() ? m_renderer->defaultSize() : QSize();
+    return m_drawing && m_drawing->isValid() ? m_drawing->defaultSize() : QSize();
 }
 
 void TPicture::paintEvent(QPaintEvent*)
 {
-    if (!m_renderer || !m_renderer->isValid())
+    if (!m_drawing || !m_drawing->isValid())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    m_renderer->render(&p, QRectF(rect()));
+    m_drawing->render(p, QRectF(rect()));
 }

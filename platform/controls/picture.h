@@ -1,11 +1,13 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
-class QSvgRenderer;
+class Drawing;
 
 // A picture of the form, drawn from its SVG source stretched to the widget's rectangle. It is
 // drawn as vector shapes on whatever the painter paints on, so it is sharp at every screen
-// scale and stays vector on paper, where the print path plays the window's drawing back.
+// scale and stays vector on paper, where the print path plays the window's drawing back
+// (where the program has no Qt SVG, from renderings fine enough for both: drawing.h).
 class TPicture : public QWidget
 {
     Q_OBJECT
@@ -24,5 +26,5 @@ protected:
 
 private:
     QString m_source;
-    QSvgRenderer* m_renderer = nullptr;
+    std::unique_ptr<Drawing> m_drawing;
 };

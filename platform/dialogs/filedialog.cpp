@@ -22,10 +22,13 @@ TFileDialog::Hook& hook()
 
 // Qt's dialog keeps its history and state in a settings file of the user's and reads one of
 // the system's; the program has no settings. Pointing both below a file that can be no folder
-// leaves the dialog nothing to read and nowhere to write, also for root and without HOME.
+// leaves the dialog nothing to read and nowhere to write, also for root and without HOME. On
+// Windows the native format is the registry, which takes no path: the files' format is used
+// there too.
 void keepNoSettings()
 {
     static const bool done = [] {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
         const QString nowhere = QStringLiteral("/dev/null");
         for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
             QSettings::setPath(format, QSettings::UserScope, nowhere);

@@ -1,5 +1,7 @@
 #include "platform/look/boxicons.h"
 
+#include "platform/look/drawing.h"
+
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -62,9 +64,9 @@ QIcon icon(QStyle::StandardPixmap picture)
     const QString drawing = drawingOf(picture);
     if (drawing.isEmpty())
         return {};
-    // Qt's SVG icon engine renders the drawing at the size asked for, and returns the bitmap
-    // added to it where that is the size in device pixels.
-    QIcon icon(QStringLiteral(":/boxes/%1.svg").arg(drawing));
+    // The drawing at the size asked for, and the bitmap added to it where that is the size in
+    // device pixels.
+    QIcon icon = drawingIcon(QStringLiteral(":/boxes/") + drawing);
     icon.addFile(QStringLiteral(":/boxes/%1-32.png").arg(drawing));
     return icon;
 }

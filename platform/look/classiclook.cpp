@@ -9,6 +9,7 @@
 
 void applyClassicLook()
 {
+    fontfaces::loadShippedFonts();
     fontfaces::registerSubstitutes();
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
         QApplication::setStyle(new PrintableStyle(style));

@@ -1,8 +1,10 @@
 #include "platform/look/fontfaces.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QWidget>
 #include <array>
 #include <utility>
@@ -41,6 +43,13 @@ void registerSubstitutes()
 {
     for (const auto& [classic, installed] : StandIns)
         QFont::insertSubstitution(classic.toString(), installed.toString());
+}
+
+void loadShippedFonts()
+{
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(folder.filePath(name));
 }
 
 StandInScope::StandInScope()

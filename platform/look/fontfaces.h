@@ -23,6 +23,11 @@ QFont classicFont(const QString& face, int pixelSize);
 // Lets Qt find the stand-ins wherever a font still names a classic face.
 void registerSubstitutes();
 
+// Where the system has no stand-ins of its own (Windows), the program brings them: the font
+// files in the folder "fonts" beside the program are made known to Qt. Nothing is done where
+// there is no such folder.
+void loadShippedFonts();
+
 // While it lives, a widget given a font that names a classic face takes the stand-in at once,
 // before any text is laid out in it.
 class StandInScope : public QObject

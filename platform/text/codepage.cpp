@@ -1,7 +1,7 @@
 #include "platform/text/codepage.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "platform/text/codepagecharacters.h"
+
 #include <array>
 
 namespace codepage {
@@ -13,16 +13,10 @@ struct Table
     std::array<unsigned char, 65536> toByte{};
     std::array<bool, 65536> held{};
 
-    Table()
+    Table() : toChar(codePageCharacters())
     {
-        QStringDecoder decoder(name().toLatin1().constData());
         for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString c = decoder(QByteArrayView(&byte, 1));
-            // A byte the code page leaves undefined stands for the control character of its number.
-            const char16_t u =
-                c.size() == 1 && c.at(0) != QChar::ReplacementCharacter ? c.at(0).unicode() : char16_t(b);
-            toChar[b] = u;
+            const char16_t u = toChar[b];
             toByte[u] = static_cast<unsigned char>(b);
             held[u] = true;
         }
