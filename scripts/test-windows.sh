@@ -50,7 +50,8 @@ pids+=($!)
 
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 wineboot --init >"$scratch/wineboot.log" 2>&1
-wineserver -p
+# Kept running between the programs; one started by wineboot already is no error.
+wineserver -p 2>/dev/null || true
 winpath() { echo "Z:${1//\//\\}"; }
 
 echo "== cross-built tests under Wine"
