@@ -4,6 +4,7 @@
 #include "support/collectrun.h"
 #include "support/formfixture.h"
 #include "support/formsnapshot.h"
+#include "support/inkruns.h"
 #include "support/packagebuild.h"
 #include "support/privatecups.h"
 #include "support/schedulerrelay.h"
@@ -78,20 +79,6 @@ const QString A4Size = QStringLiteral("595 x 842 pts (A4)");
 const QString LetterSize = QStringLiteral("612 x 792 pts (letter)");
 const QString Printed =
     QStringLiteral("Collected 13 files (11 with problems) into a print job of 13 pages.\n");
-
-// The smallest rectangle holding every pixel that is not white.
-QRect inkBounds(const QImage& page)
-{
-    QRect bounds;
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x) {
-            if (qGray(line[x]) < 250)
-                bounds |= QRect(x, y, 1, 1);
-        }
-    }
-    return bounds;
-}
 
 // The lowest line holding a pixel that is not white, above `below`.
 int lastInkLine(const QImage& page, int below)
@@ -393,7 +380,7 @@ private Q_SLOTS:
     void plainPaperFormLiesInsideCommonPrintableAreas()
     {
         const QImage page = rasterised(pdf, 2, dir.filePath(QStringLiteral("plain")));
-        const QRect ink = inkBounds(page);
+        const QRect ink = ink::bounds(page);
         QVERIFY2(std::abs(ink.left() - 0.25 * ScreenDpi) <= 1, qPrintable(QString::number(ink.left())));
         QVERIFY2(std::abs(ink.top() - 0.5 * ScreenDpi) <= 1, qPrintable(QString::number(ink.top())));
         QVERIFY2(ink.bottom() < page.height() - 0.5 * ScreenDpi, qPrintable(QString::number(ink.bottom())));

@@ -87,20 +87,6 @@ int pageCount(const QString& pdf)
 const QString A4Size = QStringLiteral("595 x 842 pts (A4)");
 const QString LetterSize = QStringLiteral("612 x 792 pts (letter)");
 
-// The smallest rectangle holding every pixel that is not white.
-QRect inkBounds(const QImage& page)
-{
-    QRect bounds;
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x) {
-            if (qGray(line[x]) < 250)
-                bounds |= QRect(x, y, 1, 1);
-        }
-    }
-    return bounds;
-}
-
 // The share of the area where the two images, seen from a little further away, clearly differ
 // in colour. Looking at 4 x 4 pixel blocks forgives text that the printer placed a pixel off.
 double differingShare(const QImage& a, const QImage& b, const QRect& area)
@@ -195,7 +181,7 @@ Click clickPrint(PrivateCups& cups, CommandLimits limits = {})
 // Where the ink of the job's first page starts and how large it is, in inches.
 QRectF inkInches(const QString& job, const QString& folder)
 {
-    const QRect ink = inkBounds(rasterised(job, folder));
+    const QRect ink = ink::bounds(rasterised(job, folder));
     return {QPointF(ink.topLeft()) / ScreenDpi, QSizeF(ink.size()) / ScreenDpi};
 }
 
@@ -359,7 +345,7 @@ private Q_SLOTS:
                  qPrintable(QString::number(page.width())));
         QVERIFY2(std::abs(page.height() - pageIn.height() * ScreenDpi) <= 1,
                  qPrintable(QString::number(page.height())));
-        const QRect ink = inkBounds(page);
+        const QRect ink = ink::bounds(page);
         QVERIFY2(std::abs(ink.left() - PrintableLeftIn * ScreenDpi) <= 1,
                  qPrintable(QString::number(ink.left())));
         QVERIFY2(std::abs(ink.top() - PrintableTopIn * ScreenDpi) <= 1,
@@ -768,7 +754,7 @@ private Q_SLOTS:
         const QString document = printer.documents().first();
         QCOMPARE(infoLine(document, QStringLiteral("Page size")), LetterSize);
         const QTemporaryDir folder;
-        const QRect ink = inkBounds(rasterised(document, folder.path()));
+        const QRect ink = ink::bounds(rasterised(document, folder.path()));
         QVERIFY2(std::abs(ink.left() - 0.25 * ScreenDpi) <= 1 && std::abs(ink.top() - 0.25 * ScreenDpi) <= 1,
                  qPrintable(QStringLiteral("%1, %2").arg(ink.left()).arg(ink.top())));
         QVERIFY2(std::abs(ink.width() / double(ScreenDpi) - 7.52) < 0.03 &&

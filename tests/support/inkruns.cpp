@@ -4,6 +4,19 @@
 
 namespace ink {
 
+QRect bounds(const QImage& page)
+{
+    QRect found;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(line[x]) < 250)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
 bool isRed(QRgb p)
 {
     return qRed(p) > 160 && qGreen(p) < 110 && qBlue(p) < 110;

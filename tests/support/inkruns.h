@@ -1,11 +1,15 @@
 #pragma once
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <functional>
 
 // Reading coloured text out of a picture of the form: runs of columns that carry ink of one
 // kind, and the phrases they make.
 namespace ink {
+
+// The smallest rectangle holding every pixel that is not white.
+QRect bounds(const QImage& page);
 
 bool isRed(QRgb p);
 // Dark and without a red cast: black text and its grey edges.
